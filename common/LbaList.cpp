@@ -120,23 +120,3 @@ bool LbaListReader::NextLine(std::string& line)
     ++m_lineNumber;
     return true;
 }
-
-std::string LbaListPath(const std::string& folder, const std::string& name, const std::string& suffix)
-{
-    return folder + name + (suffix.empty() ? std::string(kDefaultListSuffix) : suffix);
-}
-
-std::string LbaIndexPath(const std::string& folder, const std::string& name)
-{
-    return folder + name + ".tqx";
-}
-
-std::string RelinkListPath(const std::string& folder, const std::string& name, const std::string& suffix)
-{
-    return folder + name + "-relink" + (suffix.empty() ? std::string(kDefaultListSuffix) : suffix);
-}
-
-std::string NewFilePath(const std::string& folder, const std::string& name)
-{
-    return folder + "NEW-" + name;
-}

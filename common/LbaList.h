@@ -60,9 +60,3 @@ private:
     bool m_failed = false;
     long m_lineNumber = 0;
 };
-
-// Names of the files that pass between the steps. Folders end with '/'.
-std::string LbaListPath(const std::string& folder, const std::string& name, const std::string& suffix);
-std::string LbaIndexPath(const std::string& folder, const std::string& name);
-std::string RelinkListPath(const std::string& folder, const std::string& name, const std::string& suffix);
-std::string NewFilePath(const std::string& folder, const std::string& name);

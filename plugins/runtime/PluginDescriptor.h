@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FieldPatcher.h"
+#include "FileNames.h"
 #include "PluginContract.h"
 
 #include <cstdint>
@@ -60,18 +61,8 @@ struct PluginDescriptor {
 #define KELVO_FILTER(description, pattern) \
     description "\1" pattern "\1" "All files (*.*)" "\1" "*.*" "\1"
 
-// File names of one call, by open mode.
-struct PluginPaths {
-    std::string bigFile;     // big folder + big name
-    std::string tableFile;   // table folder + table name
-    std::string mainInput;   // what EXTRACTLBA reads first
-    std::string listFolder;  // folder and name the lists are named after
-    std::string listName;
-    std::string lbaList;
-    std::string lbaIndex;
-    std::string relinkList;
-    std::string newFile;     // what REBUILDLBA patches
-};
+// File names of one call, by open mode and list suffix.
+using PluginPaths = DerivedFileNames;
 
 PluginPaths MakePluginPaths(const PluginDescriptor& descriptor, const PluginArguments& arguments);
 

@@ -79,8 +79,8 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
                     const PluginPaths& paths)
 {
     BinaryFile target;
-    if (!target.OpenReadWrite(paths.newFile))
-        Fail("Code 401 - Error Opening %s", paths.newFile.c_str());
+    if (!target.OpenReadWrite(paths.newPatched))
+        Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
     if (!FileExists(paths.relinkList))
         Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
     const std::uint64_t records = IndexRecordCount(paths.lbaIndex);
@@ -88,19 +88,19 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
 
     std::uint64_t size = 0;
     if (!target.Size(size))
-        Fail("Code 401 - Error Opening %s", paths.newFile.c_str());
+        Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
     RebuildContext context(arguments, paths, target, size);
     PatchAllLines(descriptor, context, lines);
     if (!target.Close())
-        Fail("Code 401w - Error Writing %s: %s", paths.newFile.c_str(), std::strerror(errno));
+        Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));
 }
 
 void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments& arguments,
                       const PluginPaths& paths)
 {
     OutputFile copy;
-    if (!copy.Create(paths.newFile))
-        Fail("Code 401 - Error Opening %s", paths.newFile.c_str());
+    if (!copy.Create(paths.newPatched))
+        Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
     if (!FileExists(paths.relinkList))
         Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
     const std::uint64_t records = IndexRecordCount(paths.lbaIndex);
@@ -114,12 +114,12 @@ void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments&
         Fail("Code 405s - Error!!! the big file and the table file are the same file %s", paths.tableFile.c_str());
 
     const auto lines = ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
-    CopyWhole(table, paths.tableFile, tableSize, copy.File(), paths.newFile);
+    CopyWhole(table, paths.tableFile, tableSize, copy.File(), paths.newPatched);
 
     RebuildContext context(arguments, paths, copy.File(), tableSize);
     PatchAllLines(descriptor, context, lines);
     if (!copy.Commit())
-        Fail("Code 406- Error Opening %s", paths.newFile.c_str());
+        Fail("Code 406- Error Opening %s", paths.newPatched.c_str());
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void RebuildContext::Write(const RelinkLine& line, std::uint64_t offset, const v
     if (offset > m_targetSize || length > m_targetSize - offset)
         Fail("Code 402p - Error!!! the position %08llX of line %ld of %s lies outside %s",
              static_cast<unsigned long long>(offset), line.number, m_paths.relinkList.c_str(),
-             m_paths.newFile.c_str());
+             m_paths.newPatched.c_str());
     m_patches.push_back({offset, std::string(static_cast<const char*>(bytes), length)});
 }
 
@@ -142,7 +142,7 @@ void RebuildContext::WriteField(const RelinkLine& line, std::uint64_t offset, st
     if (width < 8 && stored >> (8 * width) != 0)
         Fail("Code 408 - Error!!! the value %llu of line %ld of %s does not fit its %d-byte field in %s",
              static_cast<unsigned long long>(value), line.number, m_paths.relinkList.c_str(), width,
-             m_paths.newFile.c_str());
+             m_paths.newPatched.c_str());
     unsigned char bytes[4];
     for (int i = 0; i < width; ++i) {
         const int shift = IsBigEndian(field.encoding) ? 8 * (width - 1 - i) : 8 * i;
@@ -155,9 +155,9 @@ void RebuildContext::ReadTarget(std::uint64_t offset, void* buffer, std::size_t 
 {
     if (offset > m_targetSize || length > m_targetSize - offset)
         Fail("Code 402p - Error!!! the position %08llX lies outside %s", static_cast<unsigned long long>(offset),
-             m_paths.newFile.c_str());
+             m_paths.newPatched.c_str());
     if (!m_target.ReadAt(offset, buffer, length))
-        Fail("Code 401r - Error Reading %s: %s", m_paths.newFile.c_str(), std::strerror(errno));
+        Fail("Code 401r - Error Reading %s: %s", m_paths.newPatched.c_str(), std::strerror(errno));
     auto* out = static_cast<unsigned char*>(buffer);
     for (const Patch& patch : m_patches) {
         const std::uint64_t begin = std::max(offset, patch.offset);
@@ -171,7 +171,7 @@ void RebuildContext::Apply()
 {
     for (const Patch& patch : m_patches)
         if (!m_target.WriteAt(patch.offset, patch.bytes.data(), patch.bytes.size()))
-            Fail("Code 401w - Error Writing %s: %s", m_paths.newFile.c_str(), std::strerror(errno));
+            Fail("Code 401w - Error Writing %s: %s", m_paths.newPatched.c_str(), std::strerror(errno));
     m_patches.clear();
 }
 
@@ -181,7 +181,7 @@ void PatchFields(RebuildContext& context, const RelinkLine& line, std::span<cons
         const std::int64_t at = static_cast<std::int64_t>(line.values.lbaPos) + field.offset;
         if (at < 0)
             Fail("Code 402p - Error!!! the position of line %ld of %s lies before the start of %s", line.number,
-                 context.Paths().relinkList.c_str(), context.Paths().newFile.c_str());
+                 context.Paths().relinkList.c_str(), context.Paths().newPatched.c_str());
         context.WriteField(line, static_cast<std::uint64_t>(at), LineValue(line, field.value), field);
     }
 }

@@ -58,12 +58,3 @@ TEST(LbaList, NamesCannotForgeLinesOrColumns)
 {
     EXPECT_EQ(SanitizeEntryName("a|b\r\nc\x01\x7f\xe9.bin"), "a_b__c__\xe9.bin");
 }
-
-TEST(LbaList, FileNamesPerStep)
-{
-    EXPECT_EQ(LbaListPath("/g/", "A.DFS", ""), "/g/A.DFS-LBA.TXT");
-    EXPECT_EQ(LbaListPath("/g/", "A.ISO", "-LSN.TXT"), "/g/A.ISO-LSN.TXT");
-    EXPECT_EQ(LbaIndexPath("/g/", "A.DFS"), "/g/A.DFS.tqx");
-    EXPECT_EQ(RelinkListPath("/g/", "A.DFS", ""), "/g/A.DFS-relink-LBA.TXT");
-    EXPECT_EQ(NewFilePath("/g/", "A.DFS"), "/g/NEW-A.DFS");
-}

@@ -120,33 +120,33 @@ void ShrinkImage(const kelvo::PluginArguments& arguments)
         kelvo::Fail("Code 400a - Error No BigFile Selected ");
     const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kBdIsoPs3, arguments);
     BinaryFile image;
-    if (!image.OpenReadWrite(paths.newFile))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newFile.c_str());
+    if (!image.OpenReadWrite(paths.newPatched))
+        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
     {
         kelvo::InputFile rebuilt;
-        if (!rebuilt.Open(paths.newFile) || !IsPs3Image(rebuilt))
-            kelvo::Fail("Code 402A - invalid file header %s", paths.newFile.c_str());
+        if (!rebuilt.Open(paths.newPatched) || !IsPs3Image(rebuilt))
+            kelvo::Fail("Code 402A - invalid file header %s", paths.newPatched.c_str());
     }
 
     RelinkRequest request;
-    request.newFile = paths.newFile;
+    request.newFile = paths.newPatched;
     request.relinkList = paths.relinkList;
     request.lbaIndex = paths.lbaIndex;
     request.columns = 4;
     const std::vector<std::uint64_t> descriptors = PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, paths.newFile);
+    CloseRebuiltImage(image, paths.newPatched);
 
     // The end: an anchor in one more sector, and the volume size of every
     // descriptor counting it.
-    if (!image.OpenReadWrite(paths.newFile))
-        kelvo::Fail("Code 4001dvd - Error!!! Opening [%s]", paths.newFile.c_str());
-    ImageTail tail(image, paths.newFile);
+    if (!image.OpenReadWrite(paths.newPatched))
+        kelvo::Fail("Code 4001dvd - Error!!! Opening [%s]", paths.newPatched.c_str());
+    ImageTail tail(image, paths.newPatched);
     const std::uint64_t sectors = tail.PadToWholeSectors();
     if (sectors != tail.VolumeSize(kJolietVolumeSize)) {
         tail.WriteAnchor(sectors);
         tail.SetVolumeSize(descriptors, sectors + 1);
     }
-    CloseRebuiltImage(image, paths.newFile);
+    CloseRebuiltImage(image, paths.newPatched);
 }
 
 } // namespace

@@ -80,18 +80,18 @@ void PatchImage(const kelvo::PluginArguments& arguments)
         kelvo::Fail("Code 400a - Error No BigFile Selected ");
     const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kCvmImage, arguments);
     BinaryFile image;
-    if (!image.OpenReadWrite(paths.newFile))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newFile.c_str());
+    if (!image.OpenReadWrite(paths.newPatched))
+        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
 
     RelinkRequest request;
-    request.newFile = paths.newFile;
+    request.newFile = paths.newPatched;
     request.relinkList = paths.relinkList;
     request.lbaIndex = paths.lbaIndex;
     request.columns = 3;
     request.volumeBase = kVolume.base;
     request.sectorBias = kContainerSectors;
     PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, paths.newFile);
+    CloseRebuiltImage(image, paths.newPatched);
 }
 
 } // namespace

@@ -198,31 +198,31 @@ void ShrinkImage(const kelvo::PluginArguments& arguments)
         kelvo::Fail("Code 400a - Error No BigFile Selected ");
     const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kDvd5IsoPs2, arguments);
     BinaryFile image;
-    if (!image.OpenReadWrite(paths.newFile))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newFile.c_str());
+    if (!image.OpenReadWrite(paths.newPatched))
+        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
     unsigned char a = 0, b = 0;
     image.ReadAt(kSystemIdentifierByte, &a, 1);
     image.ReadAt(kApplicationUseByte, &b, 1);
     const DiscKind kind = KindOf(a, b);
 
     RelinkRequest request;
-    request.newFile = paths.newFile;
+    request.newFile = paths.newPatched;
     request.relinkList = paths.relinkList;
     request.lbaIndex = paths.lbaIndex;
     request.columns = kind == DiscKind::Dvd ? 4 : 3;
     request.generatorColumn = kind == DiscKind::Dvd;
     const std::vector<std::uint64_t> descriptors = PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, paths.newFile);
+    CloseRebuiltImage(image, paths.newPatched);
 
     switch (kind) {
     case DiscKind::Dvd:
-        CloseDvd(paths.newFile, descriptors);
+        CloseDvd(paths.newPatched, descriptors);
         break;
     case DiscKind::Cd:
-        CloseCd(paths.newFile, descriptors);
+        CloseCd(paths.newPatched, descriptors);
         break;
     case DiscKind::Umd:
-        CloseUmd(paths.newFile, descriptors);
+        CloseUmd(paths.newPatched, descriptors);
         break;
     }
 }

@@ -146,7 +146,7 @@ void PatchSectorPair(kelvo::RebuildContext& context, const kelvo::RelinkLine& li
         kelvo::Fail("Code 408 - Error!!! line %ld of %s starts at %08X, not on a 2048-byte sector; the table of %s "
                     "holds whole sectors only",
                     line.number, context.Paths().relinkList.c_str(), line.values.startLba,
-                    context.Paths().newFile.c_str());
+                    context.Paths().newPatched.c_str());
     kelvo::PatchFields(context, line, kSectorPairFields);
 }
 
