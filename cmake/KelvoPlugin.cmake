@@ -1,5 +1,5 @@
-# kelvo_add_plugin(<deliverable> SOURCES ... [BANNER 1006|1007|1008|NONE]
-#                  [SONAME name] [OUTPUT_DIRECTORY dir])
+# kelvo_add_plugin(<deliverable> SOURCES ... [FAMILIES family ...]
+#                  [BANNER 1006|1007|1008|NONE] [SONAME name] [OUTPUT_DIRECTORY dir])
 #
 # Builds build/Kelvo-Plugins/<deliverable>.kvx: module name Tarq_Plugins.kvx,
 # only the plug-in exports visible, the banner BMP in section .kvx_banner and
@@ -8,7 +8,7 @@
 set(KELVO_PLUGIN_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/kvx_exports.map")
 
 function(kelvo_add_plugin name)
-  cmake_parse_arguments(P "" "BANNER;SONAME;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(P "" "BANNER;SONAME;OUTPUT_DIRECTORY" "SOURCES;FAMILIES" ${ARGN})
   if(NOT P_BANNER)
     set(P_BANNER 1007)
   endif()
@@ -20,7 +20,7 @@ function(kelvo_add_plugin name)
   endif()
 
   add_library(${name} MODULE ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE kelvo_plugin_runtime)
+  target_link_libraries(${name} PRIVATE ${P_FAMILIES} kelvo_plugin_runtime)
   if(NOT P_BANNER STREQUAL "NONE")
     target_link_libraries(${name} PRIVATE kelvo_banner_${P_BANNER})
   endif()
@@ -42,4 +42,17 @@ function(kelvo_add_plugin name)
   if(P_OUTPUT_DIRECTORY STREQUAL KELVO_PLUGIN_OUTPUT_DIR)
     set_property(GLOBAL APPEND PROPERTY KELVO_PLUGINS ${name})
   endif()
+endfunction()
+
+# kelvo_add_plugin_family(<family> SOURCES ...)
+#
+# The code several deliverables of one format family share (a "*-shared"
+# folder): a static library each member links with FAMILIES <family>; its
+# folder is on the members' include path.
+function(kelvo_add_plugin_family name)
+  cmake_parse_arguments(F "" "" "SOURCES" ${ARGN})
+  add_library(${name} STATIC ${F_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC kelvo_plugin_runtime)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

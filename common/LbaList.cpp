@@ -36,7 +36,7 @@ std::string FormatLbaListLine(const LbaListEntry& entry, int columns, LbaPosStyl
         line += '|';
     }
     line += entry.fileName;
-    line += "\r\n";
+    line += kListLineEnd;
     return line;
 }
 

@@ -12,6 +12,8 @@
 constexpr int kMinListColumns = 2;
 constexpr int kMaxListColumns = 5;
 constexpr char kDefaultListSuffix[] = "-LBA.TXT";
+// Lists are written with Windows line ends; readers take CRLF and LF.
+constexpr char kListLineEnd[] = "\r\n";
 
 struct LbaListEntry {
     std::uint32_t startLba = 0;   // bytes, or 2048-byte sectors for padding 1 and 2

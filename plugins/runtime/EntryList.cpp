@@ -8,6 +8,12 @@
 
 namespace kelvo {
 
+void ToListName(std::string& name)
+{
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::replace(name.begin(), name.end(), '/', '\\');
+}
+
 namespace {
 
 std::string PathKey(const std::string& name)

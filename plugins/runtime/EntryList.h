@@ -11,6 +11,9 @@
 
 namespace kelvo {
 
+// The games store blanks and '/' between folders; list names use '_' and '\'.
+void ToListName(std::string& name);
+
 class EntryList {
 public:
     // Adds one entry; the name is made safe for a list line.

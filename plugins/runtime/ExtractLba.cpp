@@ -10,7 +10,7 @@
 
 namespace kelvo {
 
-void WriteEntryList(EntryList& entries, const PluginPaths& paths, int listColumns)
+void WriteEntryList(EntryList& entries, const PluginPaths& paths, const PluginDescriptor& descriptor)
 {
     entries.MakeNamesUnique();
 
@@ -23,7 +23,9 @@ void WriteEntryList(EntryList& entries, const PluginPaths& paths, int listColumn
 
     std::string lines;
     for (const LbaListEntry& entry : entries.Entries())
-        lines += FormatLbaListLine(entry, listColumns);
+        lines += FormatLbaListLine(entry, descriptor.listColumns);
+    if (descriptor.listEndsWithEmptyLine)
+        lines += kListLineEnd;
     if (!list.File().Write(lines) || !list.Commit())
         Fail("Code 102w - Error Writing %s: %s", paths.lbaList.c_str(), std::strerror(errno));
 
@@ -40,6 +42,10 @@ void WriteEntryList(EntryList& entries, const PluginPaths& paths, int listColumn
 void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& arguments)
 {
     RunGuarded([&] {
+        if (descriptor.extractWhole) {
+            descriptor.extractWhole(arguments);
+            return;
+        }
         const PluginPaths paths = MakePluginPaths(descriptor, arguments);
         if (arguments.bigName.empty())
             Fail("Code 100a - Error No BigFile Selected ");
@@ -52,7 +58,8 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
 
         ExtractContext context(arguments, paths, input);
         descriptor.extract(context);
-        WriteEntryList(context.Entries(), paths, descriptor.listColumns);
+        WriteEntryList(context.Entries(), paths, descriptor);
+        context.RunAfterLists();
     });
 }
 

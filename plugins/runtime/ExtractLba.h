@@ -7,6 +7,9 @@
 #include "InputFile.h"
 #include "PluginDescriptor.h"
 
+#include <functional>
+#include <vector>
+
 namespace kelvo {
 
 class ExtractContext {
@@ -18,17 +21,28 @@ public:
     const PluginPaths& Paths() const { return m_paths; }
     InputFile& Input() { return m_input; }
     EntryList& Entries() { return m_entries; }
+    const EntryList& Entries() const { return m_entries; }
+
+    // Work that must follow the list and the index, such as a side file
+    // paired with them: it runs once both are written.
+    void AfterLists(std::function<void()> step) { m_afterLists.push_back(std::move(step)); }
+    void RunAfterLists()
+    {
+        for (const auto& step : m_afterLists)
+            step();
+    }
 
 private:
     const PluginArguments& m_arguments;
     const PluginPaths& m_paths;
     InputFile& m_input;
     EntryList m_entries;
+    std::vector<std::function<void()>> m_afterLists;
 };
 
 void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& arguments);
 
 // Writes the list and the index of collected entries (names made unique).
-void WriteEntryList(EntryList& entries, const PluginPaths& paths, int listColumns);
+void WriteEntryList(EntryList& entries, const PluginPaths& paths, const PluginDescriptor& descriptor);
 
 } // namespace kelvo

@@ -137,4 +137,12 @@ std::string InputFile::String(std::uint64_t offset, std::size_t maxLength)
     }
 }
 
+std::string InputFile::NameInField(std::uint64_t offset, std::size_t width)
+{
+    std::string field(width, '\0');
+    Read(offset, field.data(), width);
+    field.resize(::strnlen(field.data(), width));
+    return field;
+}
+
 } // namespace kelvo

@@ -35,6 +35,11 @@ public:
     // come before the end of the file and within maxLength bytes.
     std::string String(std::uint64_t offset, std::size_t maxLength = kMaxNameLength);
 
+    // A name in a fixed field of a record. It ends at its first NUL or at the
+    // end of the field, so a name without a NUL never runs on into the next
+    // fields.
+    std::string NameInField(std::uint64_t offset, std::size_t width);
+
     // A count of records read from the file: they must fit between the table's
     // start and the end of the file.
     void CheckTable(std::uint64_t tableOffset, std::uint64_t count, std::uint64_t recordSize, const char* what);

@@ -3,9 +3,9 @@
 // patch. PluginExports.h turns a descriptor into the exports.
 #pragma once
 
-#include "FieldPatcher.h"
 #include "FileNames.h"
 #include "PluginContract.h"
+#include "RecordLayout.h"
 
 #include <cstdint>
 #include <span>
@@ -46,11 +46,20 @@ struct PluginDescriptor {
     // The format's walk: reads the directory and adds the entries.
     void (*extract)(ExtractContext& context) = nullptr;
 
-    // The patch: either a table of fields written at each line's LbaPos, or a
-    // function of the format's own.
-    std::span<const FieldPatch> rebuildFields = {};
+    // The table record the walk reads and REBUILDLBA writes at each relink
+    // line's LbaPos; a format whose record depends on the call writes it
+    // through a function of its own instead.
+    RecordLayout record = {};
     RebuildLineFn rebuildLine = nullptr;
     TableCopy tableCopy = TableCopy::None;
+    // A list closed by one empty line, which no reader reaches.
+    bool listEndsWithEmptyLine = false;
+
+    // Formats whose listing and rebuild are not this common shape (disc
+    // images: their own outputs, codes and a rebuilt file that changes
+    // length) take the whole call instead of extract and record.
+    void (*extractWhole)(const PluginArguments& arguments) = nullptr;
+    void (*rebuildWhole)(const PluginArguments& arguments) = nullptr;
 
     // Two-file formats whose walk reads only the table file still insist on a
     // big-file name (the program rebuilds the big file).

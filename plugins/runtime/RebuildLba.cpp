@@ -17,21 +17,6 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-std::uint64_t LineValue(const RelinkLine& line, PatchValue value)
-{
-    switch (value) {
-    case PatchValue::StartLba:
-        return line.values.startLba;
-    case PatchValue::FileSize:
-        return line.values.fileSize;
-    case PatchValue::FileId:
-        return line.values.fileId;
-    case PatchValue::HashString:
-        return line.values.hashString;
-    }
-    return 0;
-}
-
 std::uint64_t IndexRecordCount(const std::string& indexPath)
 {
     std::uint64_t size = 0;
@@ -70,7 +55,7 @@ void PatchAllLines(const PluginDescriptor& descriptor, RebuildContext& context,
         if (descriptor.rebuildLine)
             descriptor.rebuildLine(context, line);
         else
-            PatchFields(context, line, descriptor.rebuildFields);
+            WriteRecord(context, line, descriptor.record);
     }
     context.Apply();
 }
@@ -133,24 +118,6 @@ void RebuildContext::Write(const RelinkLine& line, std::uint64_t offset, const v
     m_patches.push_back({offset, std::string(static_cast<const char*>(bytes), length)});
 }
 
-void RebuildContext::WriteField(const RelinkLine& line, std::uint64_t offset, std::uint64_t value,
-                                const FieldPatch& field)
-{
-    const int width = EncodingWidth(field.encoding);
-    const std::uint64_t unit = field.unit == 0 ? 1 : field.unit;
-    const std::uint64_t stored = (value + unit - 1) / unit;
-    if (width < 8 && stored >> (8 * width) != 0)
-        Fail("Code 408 - Error!!! the value %llu of line %ld of %s does not fit its %d-byte field in %s",
-             static_cast<unsigned long long>(value), line.number, m_paths.relinkList.c_str(), width,
-             m_paths.newPatched.c_str());
-    unsigned char bytes[4];
-    for (int i = 0; i < width; ++i) {
-        const int shift = IsBigEndian(field.encoding) ? 8 * (width - 1 - i) : 8 * i;
-        bytes[i] = static_cast<unsigned char>(stored >> shift);
-    }
-    Write(line, offset, bytes, static_cast<std::size_t>(width));
-}
-
 void RebuildContext::ReadTarget(std::uint64_t offset, void* buffer, std::size_t length)
 {
     if (offset > m_targetSize || length > m_targetSize - offset)
@@ -173,17 +140,6 @@ void RebuildContext::Apply()
         if (!m_target.WriteAt(patch.offset, patch.bytes.data(), patch.bytes.size()))
             Fail("Code 401w - Error Writing %s: %s", m_paths.newPatched.c_str(), std::strerror(errno));
     m_patches.clear();
-}
-
-void PatchFields(RebuildContext& context, const RelinkLine& line, std::span<const FieldPatch> fields)
-{
-    for (const FieldPatch& field : fields) {
-        const std::int64_t at = static_cast<std::int64_t>(line.values.lbaPos) + field.offset;
-        if (at < 0)
-            Fail("Code 402p - Error!!! the position of line %ld of %s lies before the start of %s", line.number,
-                 context.Paths().relinkList.c_str(), context.Paths().newPatched.c_str());
-        context.WriteField(line, static_cast<std::uint64_t>(at), LineValue(line, field.value), field);
-    }
 }
 
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns)
@@ -212,6 +168,10 @@ std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t m
 void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& arguments)
 {
     RunGuarded([&] {
+        if (descriptor.rebuildWhole) {
+            descriptor.rebuildWhole(arguments);
+            return;
+        }
         const PluginPaths paths = MakePluginPaths(descriptor, arguments);
         if (arguments.bigName.empty())
             Fail("Code 400a - Error No BigFile Selected ");

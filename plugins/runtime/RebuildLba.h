@@ -31,8 +31,6 @@ public:
 
     // Queues bytes for the target; refuses a place outside it.
     void Write(const RelinkLine& line, std::uint64_t offset, const void* bytes, std::size_t length);
-    // Encodes a value into a field, refusing one that does not fit.
-    void WriteField(const RelinkLine& line, std::uint64_t offset, std::uint64_t value, const FieldPatch& field);
     // The target's bytes as this call has patched them so far.
     void ReadTarget(std::uint64_t offset, void* buffer, std::size_t length);
 
@@ -51,9 +49,6 @@ private:
     std::uint64_t m_targetSize;
     std::vector<Patch> m_patches;
 };
-
-// Applies a field table to one relink line.
-void PatchFields(RebuildContext& context, const RelinkLine& line, std::span<const FieldPatch> fields);
 
 // Reads the relink list: at most maxLines lines, stopping at the end of the
 // list or at a line shorter than 8 characters.

@@ -11,7 +11,15 @@ std::vector<LbaListEntry> ReadList(const std::string& path, int columns)
     if (!reader.Open(path))
         return entries;
     std::string line, error;
+    bool metEmptyLine = false;
     while (reader.NextLine(line)) {
+        // Some lists close with one empty line, which no reader reaches.
+        if (line.empty() && !metEmptyLine) {
+            metEmptyLine = true;
+            continue;
+        }
+        if (metEmptyLine)
+            ADD_FAILURE() << path << ": a line follows the closing empty line";
         LbaListEntry entry;
         if (ParseLbaListLine(line, columns, entry, error))
             entries.push_back(entry);

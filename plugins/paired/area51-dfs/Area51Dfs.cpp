@@ -17,6 +17,8 @@ constexpr std::uint64_t kCountOffset = 20;
 constexpr std::uint64_t kTableOffsetField = 36;
 constexpr std::uint64_t kPoolOffsetField = 44;
 constexpr std::uint64_t kRecordSize = 24;
+// Start and size: 16 bytes into the record, or the 8 bytes in front of it.
+constexpr kelvo::RecordLayout kStartAndSize = {.size = 8, .fields = kelvo::kStartAndSizeFields};
 constexpr std::uint32_t kShiftedFieldsPool = 62200;
 
 std::string PoolString(kelvo::InputFile& dfs, std::uint64_t pool, std::uint32_t offset)
@@ -46,11 +48,8 @@ void ListEntries(kelvo::ExtractContext& context)
 
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t record = table + kRecordSize * i;
-        const std::uint64_t fields = shiftedFields ? record - 8 : record + 16;
-        LbaListEntry entry;
-        entry.lbaPos = static_cast<std::uint32_t>(fields);
-        entry.startLba = dfs.U32LE(fields);
-        entry.fileSize = dfs.U32LE(fields + 4);
+        const std::uint64_t fields = shiftedFields ? record - kStartAndSize.size : record + 16;
+        LbaListEntry entry = kelvo::ReadRecord(dfs, fields, kStartAndSize, i);
         entry.fileName = prefix + PoolString(dfs, pool, dfs.U32LE(record)) +
                          PoolString(dfs, pool, dfs.U32LE(record + 4)) +
                          PoolString(dfs, pool, dfs.U32LE(record + 12));
@@ -68,7 +67,7 @@ constexpr kelvo::PluginDescriptor kArea51Dfs = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "SFDX Header", .bigFileExtension = ".000", .tableFileExtension = ".dfs"},
     .extract = ListEntries,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = kStartAndSize,
     .tableCopy = kelvo::TableCopy::Fresh,
 };
 

@@ -8,14 +8,13 @@
 // Listed names get the number of the listed entry in front ("0003-name"), so
 // the numbers have no gaps where unused records lie between.
 #include "PluginExports.h"
-#include "RecordFields.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr std::uint64_t kMagicOffset = 8;
-constexpr std::uint64_t kRecordSize = 44;
+constexpr kelvo::RecordLayout kRecord = {.size = 44, .fields = kelvo::kStartAndSizeFields};
 constexpr std::uint64_t kNameField = 8;
 constexpr std::size_t kNameWidth = 32;
 constexpr std::uint64_t kUsedField = 40;
@@ -33,18 +32,15 @@ void ListEntries(kelvo::ExtractContext& context)
     if (!hed.Matches(kMagicOffset, "dmap"))
         kelvo::Fail("Code 101a - invalid file header %s", hed.Path().c_str());
 
-    const std::uint64_t records = hed.Size() / kRecordSize;
+    const std::uint64_t records = hed.Size() / kRecord.size;
     std::uint32_t listed = 0;
     for (std::uint64_t k = 0; k < records; ++k) {
-        const std::uint64_t record = kRecordSize * k;
+        const std::uint64_t record = kRecord.size * k;
         if (hed.U32LE(record + kUsedField) == 0)
             continue;
-        LbaListEntry entry;
-        entry.lbaPos = paired::ListPosition(hed, record);
-        entry.startLba = hed.U32LE(record);
-        entry.fileSize = hed.U32LE(record + 4);
-        std::string name = paired::NameInField(hed, record + kNameField, kNameWidth);
-        paired::ToListName(name);
+        LbaListEntry entry = kelvo::ReadRecord(hed, record, kRecord, listed);
+        std::string name = hed.NameInField(record + kNameField, kNameWidth);
+        kelvo::ToListName(name);
         entry.fileName = NumberedName(listed++, name);
         context.Entries().Add(std::move(entry));
     }
@@ -62,7 +58,7 @@ constexpr kelvo::PluginDescriptor kConanHedDat = {
                 .bigFileExtension = ".dat",
                 .tableFileExtension = ".hed"},
     .extract = ListEntries,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };
 

@@ -47,17 +47,22 @@ std::vector<LbaListEntry> ReadHedRelinkList(const std::string& path)
     return entries;
 }
 
-void WriteTableRelinkList(ExtractContext& context, const std::string& hedRelinkPath,
-                          const std::vector<LbaListEntry>& hedEntries)
+void CheckPairing(const ExtractContext& context, const std::string& hedRelinkPath,
+                  const std::vector<LbaListEntry>& hedEntries)
 {
     const std::vector<LbaListEntry>& records = context.Entries().Entries();
-    const std::string& relinkPath = context.Paths().relinkList;
     // Nothing but their order ties the two lists together: with a different
     // count every later record would get another entry's start.
     if (hedEntries.size() != records.size())
         Fail("Code 102b - Error!!! %s holds %zu entries but the table %s has %zu records; rebuild the data file "
              "through the HED table that belongs to this table, then run this step again",
              hedRelinkPath.c_str(), hedEntries.size(), context.Paths().tableFile.c_str(), records.size());
+}
+
+void WriteTableRelinkList(const ExtractContext& context, const std::vector<LbaListEntry>& hedEntries)
+{
+    const std::vector<LbaListEntry>& records = context.Entries().Entries();
+    const std::string& relinkPath = context.Paths().relinkList;
 
     std::string lines;
     for (std::size_t i = 0; i < records.size(); ++i) {

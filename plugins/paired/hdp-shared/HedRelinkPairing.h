@@ -20,10 +20,12 @@ std::string HedRelinkListPath(const PluginArguments& arguments);
 // Code 102a when it cannot be opened.
 std::vector<LbaListEntry> ReadHedRelinkList(const std::string& path);
 
+// Both lists must hold the same number of entries (Code 102b).
+void CheckPairing(const ExtractContext& context, const std::string& hedRelinkPath,
+                  const std::vector<LbaListEntry>& hedEntries);
+
 // Writes the HDP table's relink list: start, size and name from the HED relink
-// list, LbaPos from the HDP entries (already in ascending start order). Both
-// must hold the same number of entries.
-void WriteTableRelinkList(ExtractContext& context, const std::string& hedRelinkPath,
-                          const std::vector<LbaListEntry>& hedEntries);
+// list, LbaPos from the HDP entries (already in ascending start order).
+void WriteTableRelinkList(const ExtractContext& context, const std::vector<LbaListEntry>& hedEntries);
 
 } // namespace kelvo::hdp

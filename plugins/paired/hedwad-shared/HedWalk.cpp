@@ -2,7 +2,6 @@
 
 #include "PluginFailure.h"
 
-#include <limits>
 
 namespace kelvo::hedwad {
 
@@ -51,12 +50,8 @@ std::vector<HedRecord> ReadHedRecords(InputFile& hed, StepBack stepBack)
     const std::uint64_t endMarker = hed.Size() - 4;
     std::uint64_t position = 0;
     while (position < endMarker) {
-        if (position > std::numeric_limits<std::uint32_t>::max())
-            FailDamaged(hed.Path(), "a record lies beyond the 4 GiB a list column can name");
         HedRecord record;
-        record.position = static_cast<std::uint32_t>(position);
-        record.startField = hed.U32LE(position);
-        record.fileSize = hed.U32LE(position + 4);
+        record.position = position;
         record.name = hed.String(position + kFieldsBeforeName);
         const std::uint64_t afterName = position + kFieldsBeforeName + record.name.size() + 1;
         records.push_back(std::move(record));

@@ -11,9 +11,7 @@
 namespace kelvo::hedwad {
 
 struct HedRecord {
-    std::uint32_t position = 0;    // the record's first byte: its start field
-    std::uint32_t startField = 0;  // as stored; each game reads it its own way
-    std::uint32_t fileSize = 0;
+    std::uint64_t position = 0;    // the record's first byte: its start field
     std::string name;              // as stored, without its NUL
 };
 

@@ -2,29 +2,37 @@
 // HDP tables that point into the same data files.
 #pragma once
 
-#include "RebuildLba.h"
+#include "RecordLayout.h"
 
 #include <cstdint>
 
 namespace kelvo::hedwad {
 
 constexpr std::uint32_t kSectorSize = 2048;
-constexpr int kSectorShift = 11;
 
-// The sector of a relink line's start. A start off a sector boundary has no
-// sector to store, so it ends the call rather than pointing at other data.
-std::uint32_t StartSector(const RebuildContext& context, const RelinkLine& line);
+// Sectors from 0x100000 on (2 GiB and beyond) are stored with 0xE00000 added.
+constexpr std::uint32_t RaisedHighSector(std::uint32_t sector)
+{
+    return sector >= 0x100000 ? sector + 0xE00000 : sector;
+}
 
-// Sectors from 0x100000 on (2 GiB and beyond) are stored with 0xE00000 added;
-// listing shifts the stored value left by 11 in 32 bits, which drops those
-// bits again.
-std::uint32_t RaisedHighSector(std::uint32_t sector);
+// A start in sectors, width bytes at the record's first byte (a 3-byte field
+// leaves the fourth byte as the table holds it). The listing takes the
+// sector's low 21 bits, as the games do: the bits a raised high sector adds
+// never reach the start. A start off a sector boundary has no sector to store
+// and is refused rather than pointing at other data.
+constexpr RecordField SectorStart(int width, bool raiseHighSectors)
+{
+    return {.value = ListValue::StartLba,
+            .offset = 0,
+            .width = width,
+            .unit = kSectorSize,
+            .fit = Fit::WholeUnits,
+            .listedBits = 0x1FFFFF,
+            .encode = raiseHighSectors ? RaisedHighSector : nullptr};
+}
 
-// Writes the low three bytes of value at the line's LbaPos (the field's fourth
-// byte keeps what the table holds); a value of more than three bytes ends the call.
-void WriteStart24(RebuildContext& context, const RelinkLine& line, std::uint32_t value);
-
-// The entry's size as a u32 at LbaPos + 4.
-void WriteSizeAfterStart(RebuildContext& context, const RelinkLine& line);
+// The entry's size as a u32 behind the start.
+inline constexpr RecordField kSizeAfterStart = {.value = ListValue::FileSize, .offset = 4};
 
 } // namespace kelvo::hedwad

@@ -7,14 +7,13 @@
 //   +4    144 bytes (kept)
 //   +148  records: u32 start (bytes; 0 marks an empty record), u32 size
 #include "PluginExports.h"
-#include "RecordFields.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr std::uint64_t kTableOffset = 148;
-constexpr std::uint64_t kRecordSize = 8;
+constexpr kelvo::RecordLayout kRecord = {.size = 8, .fields = kelvo::kStartAndSizeFields};
 
 const char* ExtensionOf(std::uint32_t number)
 {
@@ -39,17 +38,14 @@ void ListEntries(kelvo::ExtractContext& context)
         kelvo::Fail("Code 101a - invalid file header %s", tbl.Path().c_str());
     if (tbl.Size() < kTableOffset)
         kelvo::FailDamaged(tbl.Path(), "it ends inside its 148-byte header");
-    if ((tbl.Size() - kTableOffset) % kRecordSize != 0)
+    if ((tbl.Size() - kTableOffset) % kRecord.size != 0)
         kelvo::FailDamaged(tbl.Path(), "it ends inside an 8-byte record of its table");
 
     std::uint32_t listed = 0;
-    for (std::uint64_t record = kTableOffset; record < tbl.Size(); record += kRecordSize) {
-        LbaListEntry entry;
-        entry.startLba = tbl.U32LE(record);
+    for (std::uint64_t record = kTableOffset; record < tbl.Size(); record += kRecord.size) {
+        LbaListEntry entry = kelvo::ReadRecord(tbl, record, kRecord, listed);
         if (entry.startLba == 0)
             continue;
-        entry.fileSize = tbl.U32LE(record + 4);
-        entry.lbaPos = paired::ListPosition(tbl, record);
         entry.fileName = NumberedName(listed++);
         context.Entries().Add(std::move(entry));
     }
@@ -63,7 +59,7 @@ constexpr kelvo::PluginDescriptor kLohTblDat = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint64_t kCountOffset = 4;
 constexpr std::uint64_t kTableOffset = 8;
-constexpr std::uint64_t kPairSize = 8;
+constexpr kelvo::RecordLayout kPair = {.size = 8, .fields = kelvo::kStartAndSizeFields};
 
 const char* ExtensionOf(kelvo::InputFile& afs, std::uint32_t offset, std::uint32_t size, std::uint32_t index)
 {
@@ -46,18 +46,15 @@ void ListEntries(kelvo::ExtractContext& context)
         kelvo::Fail("Code 101a - invalid file header %s", afs.Path().c_str());
 
     const std::uint32_t count = afs.U32LE(kCountOffset);
-    afs.CheckTable(kTableOffset, count, kPairSize, "the entry table");
-    if (kTableOffset + kPairSize * count > UINT32_MAX)
+    afs.CheckTable(kTableOffset, count, kPair.size, "the entry table");
+    if (kTableOffset + kPair.size * count > UINT32_MAX)
         kelvo::FailDamaged(afs.Path(), "the entry table runs past the 4 GiB a list position can hold");
     // Through the name-table pair, where the file holds it.
     const auto headEnd = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>({kTableOffset + kPairSize * (std::uint64_t{count} + 1), afs.Size(), UINT32_MAX}));
+        std::min<std::uint64_t>({kTableOffset + kPair.size * (std::uint64_t{count} + 1), afs.Size(), UINT32_MAX}));
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t pair = kTableOffset + kPairSize * i;
-        LbaListEntry entry;
-        entry.startLba = afs.U32LE(pair);
-        entry.fileSize = afs.U32LE(pair + 4);
-        entry.lbaPos = static_cast<std::uint32_t>(pair);
+        const std::uint64_t pair = kTableOffset + kPair.size * i;
+        LbaListEntry entry = kelvo::ReadRecord(afs, pair, kPair, i);
         char name[32];
         std::snprintf(name, sizeof name, "FILE%06u.%s", i, ExtensionOf(afs, entry.startLba, entry.fileSize, i));
         entry.fileName = name;
@@ -75,7 +72,7 @@ constexpr kelvo::PluginDescriptor kAfsPs2 = {
     .openMode = kOpenModeOneFile,
     .trailer = {.headerTag = "AFS Header"},
     .extract = ListEntries,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = kPair,
 };
 
 } // namespace

@@ -12,22 +12,20 @@ namespace {
 
 constexpr std::uint64_t kCountOffset = 4;
 constexpr std::uint64_t kTableOffset = 140;
-constexpr std::uint64_t kRecordSize = 16;
+constexpr std::uint64_t kNameOffsetField = 12;
+constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kelvo::kStartAndSizeFields};
 
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
     const std::uint32_t count = pak.U32LE(kCountOffset);
-    pak.CheckTable(kTableOffset, count, kRecordSize, "the entry table");
-    const std::uint64_t nameArea = kTableOffset + kRecordSize * count;
+    pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
+    const std::uint64_t nameArea = kTableOffset + kRecord.size * count;
 
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = kTableOffset + kRecordSize * i;
-        LbaListEntry entry;
-        entry.startLba = pak.U32LE(record);
-        entry.fileSize = pak.U32LE(record + 4);
-        entry.lbaPos = static_cast<std::uint32_t>(record);
-        entry.fileName = pak.String(nameArea + pak.U32LE(record + 12));
+        const std::uint64_t record = kTableOffset + kRecord.size * i;
+        LbaListEntry entry = kelvo::ReadRecord(pak, record, kRecord, i);
+        entry.fileName = pak.String(nameArea + pak.U32LE(record + kNameOffsetField));
         std::replace(entry.fileName.begin(), entry.fileName.end(), ' ', '_');
         context.Entries().Add(std::move(entry));
     }
@@ -40,7 +38,7 @@ constexpr kelvo::PluginDescriptor kPursuitPak = {
     .openMode = kOpenModeOneFile,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = kRecord,
 };
 
 } // namespace

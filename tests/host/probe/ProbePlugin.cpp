@@ -42,7 +42,7 @@ constexpr kelvo::PluginDescriptor kProbe = {
     .listColumns = 5,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = {.size = 8, .fields = kelvo::kStartAndSizeFields},
 };
 
 } // namespace

@@ -33,14 +33,14 @@ void ListTiny(kelvo::ExtractContext& context)
 constexpr kelvo::PluginDescriptor kOneFile = {
     .openMode = kOpenModeOneFile,
     .extract = ListTiny,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = {.size = 8, .fields = kelvo::kStartAndSizeFields},
 };
 
 constexpr kelvo::PluginDescriptor kTwoFile = {
     .tableFileFilter = "",
     .openMode = kOpenModeTableNamesLists,
     .extract = ListTiny,
-    .rebuildFields = kelvo::kStartAndSizeFields,
+    .record = {.size = 8, .fields = kelvo::kStartAndSizeFields},
     .tableCopy = kelvo::TableCopy::Fresh,
 };
 

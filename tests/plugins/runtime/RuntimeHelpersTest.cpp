@@ -86,28 +86,86 @@ TEST(HelperRoutines, Table)
     EXPECT_EQ(kelvo::ReadU32LE(bytes), 0x84030201u);
 }
 
-TEST(FieldPatcher, EncodingsUnitsAndOverflow)
+TEST(RecordLayout, OneDeclarationReadsAndWritesEveryEncoding)
 {
+    static constexpr kelvo::RecordField fields[] = {
+        {.value = kelvo::ListValue::StartLba, .offset = 0, .width = 3, .order = std::endian::big},
+        {.value = kelvo::ListValue::FileSize, .offset = 3, .width = 2, .unit = 2048},
+        {.value = kelvo::ListValue::FileId, .offset = 5, .width = 4, .order = std::endian::big},
+        // The top bit is a flag of the format's own: listed without it, kept on write.
+        {.value = kelvo::ListValue::HashString, .offset = 9, .keptBits = 0x80000000},
+    };
+    constexpr kelvo::RecordLayout layout = {.size = 16, .fields = fields, .lbaPos = 3};
+
     kit::ScratchFolder dir;
-    const std::string path = dir.Write("t.bin", std::string(16, '\0'));
+    const std::string original("\x12\x34\x56\x03\x00\x00\x00\x13\x88\x01\x00\x00\x80\x00\x00\x00", 16);
+    const std::string path = dir.Write("t.bin", original);
+    kelvo::InputFile input;
+    ASSERT_TRUE(input.Open(path));
+    const LbaListEntry read = kelvo::ReadRecord(input, 0, layout, 0);
+    EXPECT_EQ(read.startLba, 0x123456u);
+    EXPECT_EQ(read.fileSize, 3u * 2048);
+    EXPECT_EQ(read.fileId, 0x1388u);
+    EXPECT_EQ(read.hashString, 1u);
+    EXPECT_EQ(read.lbaPos, 3u);
+
     BinaryFile file;
     ASSERT_TRUE(file.OpenReadWrite(path));
     kelvo::PluginArguments arguments;
     kelvo::PluginPaths paths;
     kelvo::RebuildContext context(arguments, paths, file, 16);
     kelvo::RelinkLine line;
-    line.values = {0x00123456, 5000, 0, 0, 0, "x"};
-    const kelvo::FieldPatch fields[] = {
-        {0, kelvo::PatchValue::StartLba, kelvo::PatchEncoding::U24BE},
-        {3, kelvo::PatchValue::FileSize, kelvo::PatchEncoding::U16LE, 2048},
-        {5, kelvo::PatchValue::FileSize, kelvo::PatchEncoding::U32BE},
-    };
-    kelvo::PatchFields(context, line, fields);
+    line.values = {0x00654321, 5000, 3, 0x2468, 7, "x"};
+    kelvo::WriteRecord(context, line, layout);
     context.Apply();
     file.Close();
-    EXPECT_EQ(kit::ReadFile(path).substr(0, 9), std::string("\x12\x34\x56\x03\x00\x00\x00\x13\x88", 9));
+    // 5000 bytes round up to 3 units; the flag bit stays.
+    EXPECT_EQ(kit::ReadFile(path),
+              std::string("\x65\x43\x21\x03\x00\x00\x00\x24\x68\x07\x00\x00\x80\x00\x00\x00", 16));
+}
 
-    line.values.fileSize = 0x1000000;
-    const kelvo::FieldPatch narrow[] = {{0, kelvo::PatchValue::FileSize, kelvo::PatchEncoding::U24LE}};
-    EXPECT_THROW(kelvo::PatchFields(context, line, narrow), kelvo::PluginFailure);
+TEST(RecordLayout, RefusesWhatItsFieldsCannotHold)
+{
+    static constexpr kelvo::RecordField sectorStart[] = {
+        {.value = kelvo::ListValue::StartLba, .offset = 0, .width = 2, .unit = 2048, .fit = kelvo::Fit::WholeUnits}};
+    constexpr kelvo::RecordLayout layout = {.size = 4, .fields = sectorStart};
+
+    kit::ScratchFolder dir;
+    const std::string path = dir.Write("t.bin", std::string("\xFF\xFF\xFF\x00", 4));
+    BinaryFile file;
+    ASSERT_TRUE(file.OpenReadWrite(path));
+    kelvo::PluginArguments arguments;
+    kelvo::PluginPaths paths;
+    kelvo::RebuildContext context(arguments, paths, file, 4);
+    const struct {
+        std::uint32_t start, lbaPos;
+        const char* code;
+    } cases[] = {
+        {0x801, 0, "Code 408s - "},      // off a sector
+        {0x8000000, 0, "Code 408 - "},   // 0x10000 sectors need more than 2 bytes
+        {0x800, 3, "Code 402p - "},      // the field would reach past the file
+    };
+    for (const auto& c : cases) {
+        kelvo::RelinkLine line;
+        line.values = {c.start, 0, c.lbaPos, 0, 0, "x"};
+        try {
+            kelvo::WriteRecord(context, line, layout);
+            ADD_FAILURE() << c.code;
+        } catch (const kelvo::PluginFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()).rfind(c.code, 0), 0u) << failure.what();
+        }
+    }
+
+    // 0xFFFFFF sectors are more bytes than a list column holds.
+    static constexpr kelvo::RecordField wideStart[] = {{.value = kelvo::ListValue::StartLba, .unit = 2048}};
+    kelvo::InputFile input;
+    ASSERT_TRUE(input.Open(path));
+    try {
+        kelvo::ReadRecord(input, 0, {.size = 4, .fields = wideStart}, 7);
+        ADD_FAILURE() << "listed";
+    } catch (const kelvo::PluginFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()), "Code 101o - Error!!! the start of entry 7 of " + path +
+                                                   ", 16777215 units of 2048 bytes, lies beyond the 4 GiB a list "
+                                                   "can hold; the table is damaged or not of this format");
+    }
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using hdpfixture::HdpRecord;
@@ -86,7 +88,8 @@ TEST_F(HdpPair, ListsInStartOrderAndPairsWithTheHedRelinkList)
         EXPECT_EQ(dir.Read("DATAPF.HDP-LBA.TXT"), Line(0x1000, 0x400, RecordPosition(3), "file0003.dat") +
                                                       Line(0x8000, 0x200, RecordPosition(1), "file0001.dat") +
                                                       Line(0x18000, 0x100, RecordPosition(0), "file0000.dat") +
-                                                      Line(0x18000, 0x300, RecordPosition(2), "file0002.dat"));
+                                                      Line(0x18000, 0x300, RecordPosition(2), "file0002.dat") +
+                                                      "\r\n"); // the list closes with one empty line
         EXPECT_TRUE(dir.Read("DATAPF.HDP.tqx") == Field(0x1000) + "TarqTarq" + Field(0x8000) + "TarqTarq" +
                                                      Field(0x18000) + "TarqTarq" + Field(0x18000) + "TarqTarq");
         EXPECT_EQ(dir.Read("DATAPF.HDP-relink-LBA.TXT"),
@@ -94,6 +97,17 @@ TEST_F(HdpPair, ListsInStartOrderAndPairsWithTheHedRelinkList)
                       Line(0x2000, 0x33, RecordPosition(0), "\\C.BIN") +
                       Line(0x80000000, 0x44, RecordPosition(2), "\\D.BIN"));
     }
+}
+
+TEST_F(HdpPair, TheRelinkListFollowsTheListAndIndex)
+{
+    dir.Write("DATAPF.HDP", MakeHdp(kRecords));
+    dir.Write("DATAP.HED-relink-LBA.TXT", kHedRelink);
+    // An index that cannot be written: no relink list may pair with lists that are not there.
+    std::filesystem::create_directory(dir.File("DATAPF.HDP.tqx"));
+    const auto result = Extract("thaw-hdp");
+    EXPECT_EQ(result.message.rfind("Code 103", 0), 0u) << result.message;
+    EXPECT_FALSE(dir.Exists("DATAPF.HDP-relink-LBA.TXT"));
 }
 
 TEST_F(HdpPair, FindsTheHedRelinkListBesideTheTableWhateverItsCase)
@@ -162,7 +176,7 @@ TEST_F(HdpPair, CountZeroListsNothing)
     dir.Write("DATAP.HED-relink-LBA.TXT", "");
     const auto result = Extract("thaw-hdp");
     ASSERT_FALSE(result.failed) << result.message;
-    EXPECT_EQ(dir.Read("DATAPF.HDP-LBA.TXT"), "");
+    EXPECT_EQ(dir.Read("DATAPF.HDP-LBA.TXT"), "\r\n");
     EXPECT_EQ(dir.Read("DATAPF.HDP.tqx"), "");
     EXPECT_EQ(dir.Read("DATAPF.HDP-relink-LBA.TXT"), "");
 

@@ -71,9 +71,9 @@ TEST_F(UrbanChaosDirWad, StartsMustFitTheListsThirtyTwoBits)
     EXPECT_EQ(dir.Read("GAME.DIR-LBA.TXT"), "FFFFF800|00000001|00000048|last.bin\r\n");
 
     dir.Write("GAME.DIR", fixture::UrbanChaosDir({{"a.bin", 1, 0}, {"past.bin", 1, 0x200000}}));
-    EXPECT_EQ(Extract().message, "Code 101o - Error!!! entry 1 of " + dir.File("GAME.DIR") +
-                                     " starts at sector 2097152, beyond the 4 GiB a list can hold; "
-                                     "the DIR file is damaged or not of this game");
+    EXPECT_EQ(Extract().message, "Code 101o - Error!!! the start of entry 1 of " + dir.File("GAME.DIR") +
+                                     ", 2097152 units of 2048 bytes, lies beyond the 4 GiB a list can hold; "
+                                     "the table is damaged or not of this format");
 }
 
 TEST_F(UrbanChaosDirWad, RebuildWritesSizeThenSectorOfAFreshCopy)
@@ -114,7 +114,7 @@ TEST_F(UrbanChaosDirWad, RebuildRefusesStartsItCannotStore)
     } cases[] = {
         {"00002801|00000021|00000048|a\r\n",
          "Code 408s - Error!!! the start 00002801 of line 1 of " + relink +
-             " is not a multiple of 2048 bytes; rebuild the WAD file with this plug-in's alignment"},
+             " is not a multiple of 2048 bytes; rebuild the big file with this plug-in so every entry starts on one"},
         // The size would fit at the end of the file, the sector after it not.
         {"00000000|00000001|00000048|a\r\n00000800|00000001|000000DC|b\r\n",
          "Code 402p - Error!!! the position 000000E0 of line 2 of " + relink + " lies outside " +

@@ -143,8 +143,8 @@ TEST_P(SectorTableAfs, RebuildRefusesWhatThePairCannotHold)
         std::string relink, expected;
     } cases[] = {
         {good + variant.line(20 * kSector + 1, kSector, 8, 1),
-         "Code 408 - Error!!! line 2 of " + dir.File(Relink()) + " starts at 0000A001, not on a 2048-byte sector; "
-         "the table of " + dir.File("NEW-GAME.AFS") + " holds whole sectors only"},
+         "Code 408s - Error!!! the start 0000A001 of line 2 of " + dir.File(Relink()) +
+             " is not a multiple of 2048 bytes; rebuild the big file with this plug-in so every entry starts on one"},
         {good + variant.line(20 * kSector, kSector, static_cast<std::uint32_t>(original.size()) - 4, 1),
          "Code 402p - Error!!! the position"},
     };
@@ -197,10 +197,6 @@ TEST_P(SectorTableAfs, HostileTablesEndInAnError)
         {valid.substr(0, 4), "the sector table has no closing pair"},
         {valid.substr(0, 16), "the sector table has no closing pair"},
         {valid.substr(0, 18), "the sector table has no closing pair"},
-        {kit::FixtureBytes().U32LE(0x200000).U32LE(0).U32LE(0).U32LE(0).Bytes(),
-         "the start of entry 0, 0x00200000 sectors, lies beyond the 4 GiB"},
-        {kit::FixtureBytes().U32LE(16).U32LE(0x200000).U32LE(0).U32LE(0).Bytes(),
-         "the length of entry 0, 0x00200000 sectors, lies beyond the 4 GiB"},
     };
     for (const auto& c : cases) {
         dir.Write("BAD.AFS", c.bytes);
@@ -209,6 +205,22 @@ TEST_P(SectorTableAfs, HostileTablesEndInAnError)
         const std::string prefix = "Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.AFS") + ": ";
         EXPECT_EQ(result.message.substr(0, prefix.size()), prefix);
         EXPECT_NE(result.message.find(c.detail), std::string::npos) << result.message;
+        EXPECT_FALSE(dir.Exists("BAD.AFS" + std::string(variant.listSuffix)));
+    }
+
+    // Sectors whose bytes a 32-bit list column cannot hold.
+    const struct {
+        std::string bytes, what;
+    } beyond[] = {
+        {kit::FixtureBytes().U32LE(0x200000).U32LE(0).U32LE(0).U32LE(0).Bytes(), "start"},
+        {kit::FixtureBytes().U32LE(16).U32LE(0x200000).U32LE(0).U32LE(0).Bytes(), "size"},
+    };
+    for (const auto& c : beyond) {
+        dir.Write("BAD.AFS", c.bytes);
+        EXPECT_EQ(plugin.ExtractLba(dir.Path(), "BAD.AFS").message,
+                  "Code 101o - Error!!! the " + c.what + " of entry 0 of " + dir.File("BAD.AFS") +
+                      ", 2097152 units of 2048 bytes, lies beyond the 4 GiB a list can hold; the table is damaged or "
+                      "not of this format");
         EXPECT_FALSE(dir.Exists("BAD.AFS" + std::string(variant.listSuffix)));
     }
 }

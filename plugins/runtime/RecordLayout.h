@@ -1,0 +1,85 @@
+// The layout of one table record, declared once per format: which list value
+// each field holds, where, how wide, in which byte order and unit, and how a
+// new value is stored. EXTRACTLBA reads a record through it and REBUILDLBA
+// writes the relink list's values back through the same declaration, so the
+// two never disagree about a field.
+//
+//   constexpr kelvo::RecordField kFields[] = {
+//       {.value = kelvo::ListValue::StartLba, .offset = 0, .unit = 2048, .fit = kelvo::Fit::WholeUnits},
+//       {.value = kelvo::ListValue::FileSize, .offset = 4},
+//   };
+//   constexpr kelvo::RecordLayout kRecord = {.size = 8, .fields = kFields};
+#pragma once
+
+#include "InputFile.h"
+#include "LbaList.h"
+
+#include <bit>
+#include <cstdint>
+#include <span>
+
+namespace kelvo {
+
+class RebuildContext;
+struct RelinkLine;
+
+// The list columns a field can hold.
+enum class ListValue { StartLba, FileSize, FileId, HashString };
+
+// How a new value becomes a number of units.
+enum class Fit {
+    RoundUp,     // sizes: a partial unit counts whole
+    WholeUnits,  // starts: a value off a unit boundary has no number to store and is refused
+};
+
+struct RecordField {
+    ListValue value = ListValue::StartLba;
+    std::uint32_t offset = 0;                 // from the record's first byte
+    int width = 4;                            // bytes: 1 to 4
+    std::endian order = std::endian::little;
+    std::uint32_t unit = 1;                   // bytes one stored unit counts (sectors: 2048)
+    Fit fit = Fit::RoundUp;
+    // Bits of the stored word that are not the value (flags, another field's
+    // bits): kept as the table holds them when a new value is written.
+    std::uint32_t keptBits = 0;
+    // Bits the listing reads as the value; 0 means every bit but keptBits.
+    std::uint32_t listedBits = 0;
+    // A game's own twist on the stored number, applied after the unit (see
+    // the HED family's raised high sectors).
+    std::uint32_t (*encode)(std::uint32_t units) = nullptr;
+
+    constexpr std::uint32_t ValueBits() const
+    {
+        const std::uint32_t wordBits = width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+        return wordBits & ~keptBits;
+    }
+    constexpr std::uint32_t ListedBits() const { return listedBits != 0 ? listedBits : ValueBits(); }
+};
+
+struct RecordLayout {
+    std::uint32_t size = 0;                   // bytes from one record to the next (0: records found by a scan)
+    std::span<const RecordField> fields;
+    std::uint32_t lbaPos = 0;                 // where the list's LbaPos points, from the record's first byte
+};
+
+// The list values of the record at recordOffset, with LbaPos. A value or
+// position beyond what a 32-bit list column holds is refused (Code 101o);
+// entryNumber names the entry in that message.
+LbaListEntry ReadRecord(InputFile& file, std::uint64_t recordOffset, const RecordLayout& layout,
+                        std::uint64_t entryNumber);
+
+// A place in a file as the list's 32-bit LbaPos column (Code 101o beyond it).
+std::uint32_t ListPosition(const InputFile& file, std::uint64_t offset);
+
+// Writes one relink line's values into the record its LbaPos points into.
+// Every value is checked first: off a unit boundary (Code 408s), too large
+// for its field (Code 408).
+void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLayout& layout);
+
+// The most common record: u32 start and u32 size in bytes, LbaPos on the start.
+inline constexpr RecordField kStartAndSizeFields[] = {
+    {.value = ListValue::StartLba, .offset = 0},
+    {.value = ListValue::FileSize, .offset = 4},
+};
+
+} // namespace kelvo

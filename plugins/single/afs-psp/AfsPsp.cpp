@@ -1,0 +1,28 @@
+// PSP sector-table AFS of sound: every entry is named as ATRAC3 sound.
+#include "SectorTableAfs.h"
+
+#include <cstdio>
+
+namespace {
+
+void NameAsSound(kelvo::InputFile&, LbaListEntry& entry, std::uint64_t index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "File%04llu.at3", static_cast<unsigned long long>(index));
+    entry.fileName = name;
+}
+
+constexpr kelvo::PluginDescriptor kAfsPsp = {
+    .displayName = "psp Generic *.AFS",
+    .bigFileFilter = KELVO_FILTER("AFS File(*.AFS)", "*.AFS"),
+    .padding = 2048,
+    .openMode = kOpenModeOneFile,
+    .listColumns = 3,
+    .trailer = {.headerTag = "No Header"},
+    .extract = kelvo::sectorafs::ListEntries<NameAsSound>,
+    .record = kelvo::sectorafs::kSectorPair,
+};
+
+} // namespace
+
+KELVO_ONE_FILE_PLUGIN(kAfsPsp)
