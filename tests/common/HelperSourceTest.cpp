@@ -3,6 +3,8 @@
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 TEST(HelperSource, SectorArithmetic)
@@ -41,6 +43,10 @@ TEST(HelperSource, MakeDirectoriesCreatesEveryFolderBeforeTheLastSlash)
 
     MakeDirectories(scratch.File("three/four/"));
     EXPECT_TRUE(scratch.Exists("three/four"));
+    // A name without a slash names no folder: nothing is made where the call runs.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path());
     MakeDirectories("no-slash-here");
-    EXPECT_FALSE(kit::ScratchFolder().Exists("no-slash-here"));
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(scratch.Exists("no-slash-here"));
 }

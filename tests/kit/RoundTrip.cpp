@@ -25,6 +25,36 @@ std::map<std::string, std::string> FolderContents(const std::string& folder)
     return files;
 }
 
+std::string ListSuffixOf(const StepRunner& runner)
+{
+    return runner.inputs.trailer.listSuffix.IsEmpty() ? std::string("-LBA.TXT") : runner.inputs.trailer.listSuffix.str();
+}
+
+// The first extraction against the fixture: something was listed, and each
+// listed entry holds the fixture's bytes.
+std::string CheckFirstExtraction(const RoundTripFiles& files, const StepRunner& first, const std::string& extractFolder)
+{
+    const std::string listedName = files.tableName.empty() ? files.bigName : files.tableName;
+    const auto listed = ReadList(files.folder + listedName + ListSuffixOf(first), first.inputs.listColumns);
+    if (files.emptyOnPurpose)
+        return listed.empty() ? std::string()
+                              : "the fixture lists nothing on purpose, the listing " + std::to_string(listed.size()) +
+                                    " entries";
+    if (listed.empty())
+        return "the first listing holds no entry: a round trip over nothing proves nothing";
+    if (listed.size() != files.entryData.size())
+        return "the first listing holds " + std::to_string(listed.size()) + " entries, the fixture " +
+               std::to_string(files.entryData.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        std::string name = listed[i].fileName;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (ReadFile(extractFolder + name) != files.entryData[i])
+            return "the first extraction of entry " + std::to_string(i) + " (" + listed[i].fileName +
+                   ") is not the fixture's data";
+    }
+    return {};
+}
+
 } // namespace
 
 void GrowFirstEntry(const std::string& extractFolder, std::size_t extraBytes)
@@ -51,6 +81,10 @@ std::string CheckRoundTrip(const RoundTripFiles& files, const std::function<void
             return "first pass: " + result.message.str();
     }
     const std::string extractFolder = files.folder + "@" + files.bigName + "/";
+    if (const std::string problem = CheckFirstExtraction(files, first, extractFolder); !problem.empty())
+        return problem;
+    if (files.emptyOnPurpose)
+        return {};
     if (edit)
         edit(extractFolder);
     for (auto step : {&StepRunner::RebuildFile, &StepRunner::RebuildLba}) {
@@ -60,9 +94,8 @@ std::string CheckRoundTrip(const RoundTripFiles& files, const std::function<void
     }
 
     const std::string listedName = twoFiles ? files.tableName : files.bigName;
-    const std::string relinkPath = files.folder + listedName + "-relink" +
-                                   (first.inputs.trailer.listSuffix.IsEmpty() ? std::string("-LBA.TXT")
-                                                                              : first.inputs.trailer.listSuffix.str());
+    const std::string suffix = ListSuffixOf(first);
+    const std::string relinkPath = files.folder + listedName + "-relink" + suffix;
     const int columns = first.inputs.listColumns;
     const auto relinked = ReadList(relinkPath, columns);
 
@@ -74,8 +107,6 @@ std::string CheckRoundTrip(const RoundTripFiles& files, const std::function<void
             return "second pass: " + result.message.str();
     }
     const std::string newListName = twoFiles ? "NEW-" + files.tableName : "NEW-" + files.bigName;
-    const std::string suffix = first.inputs.trailer.listSuffix.IsEmpty() ? std::string("-LBA.TXT")
-                                                                         : first.inputs.trailer.listSuffix.str();
     const auto listedAgain = ReadList(files.folder + newListName + suffix, columns);
     if (listedAgain.size() != relinked.size())
         return "the NEW- file lists " + std::to_string(listedAgain.size()) + " entries, the relink list " +

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -14,6 +15,12 @@ struct RoundTripFiles {
     std::string folder;       // where the big (and table) file lie, ending with '/'
     std::string bigName;
     std::string tableName;    // empty for one-file formats
+    // The fixture's data of each listed entry, in list order: the first
+    // extraction must give back exactly these bytes.
+    std::vector<std::string> entryData;
+    // A fixture that lists nothing on purpose; any other round trip over an
+    // empty listing proves nothing and fails.
+    bool emptyOnPurpose = false;
 };
 
 // edit changes the extraction folder (given with its trailing '/') between

@@ -8,6 +8,8 @@
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,12 +101,12 @@ TEST(CommonShape, ExtractCannotCreateTheList)
 {
     kit::ScratchFolder dir;
     dir.Write("T.BIN", Tiny({{0, 1}}));
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+    // A folder where the list must go: no one, root included, can create the list there.
+    std::filesystem::create_directory(dir.File("T.BIN-LBA.TXT"));
     kelvo::RunExtractLba(kOneFile, {dir.Path(), "T.BIN", "", ""});
-    ::chmod(dir.Path().c_str(), 0700);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    EXPECT_EQ(ErrorMessage(), "Code 102 - Error Opening " + dir.File("T.BIN-LBA.TXT"));
+    EXPECT_EQ(ErrorMessage().rfind("Code 102", 0), 0u) << ErrorMessage();
+    EXPECT_NE(ErrorMessage().find(dir.File("T.BIN-LBA.TXT")), std::string::npos) << ErrorMessage();
+    EXPECT_FALSE(dir.Exists("T.BIN.tqx"));
 }
 
 TEST(CommonShape, ZeroCountListsNothing)

@@ -110,7 +110,8 @@ TEST_F(Area51Dfs, RoundTripThroughTheFourSteps)
     std::string data(0x1820, 'x');
     data.replace(0x1800, 0x20, std::string(0x20, 'm'));
     dir.Write("A.000", data);
-    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "A.000", "A.DFS"},
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "A.000", "A.DFS", {std::string(0x1234, 'x'), std::string(0x20, 'm')}},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }

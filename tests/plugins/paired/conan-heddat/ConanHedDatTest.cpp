@@ -115,7 +115,8 @@ TEST_F(ConanHedDat, RoundTripThroughTheFourSteps)
         {{"snd/a b.vag", std::string(3000, 'a')}, {"lvl/x.dat", "bb"}, {"z.bin", std::string(5000, 'c')}});
     dir.Write("GAME.HED", files.hed);
     dir.Write("GAME.DAT", files.dat);
-    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.DAT", "GAME.HED"},
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "GAME.DAT", "GAME.HED", {std::string(3000, 'a'), "bb", std::string(5000, 'c')}},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }

@@ -316,7 +316,8 @@ TEST_F(HedWadFamily, RoundTripThroughTheFourSteps)
         folder.Write(c.hed, files.hed.bytes);
         folder.Write(c.wad, files.wad);
         const std::string problem =
-            kit::CheckRoundTrip({kit::PluginPath(c.deliverable), folder.Path(), c.wad, c.hed},
+            kit::CheckRoundTrip({kit::PluginPath(c.deliverable), folder.Path(), c.wad, c.hed,
+                                 {std::string(3000, 'a'), "bb", std::string(5000, 'c')}},
                                 [](const std::string& extracted) { kit::GrowFirstEntry(extracted); });
         EXPECT_EQ(problem, "");
         // The second extraction equals the edited folder; it must also hold the fixture's data.

@@ -149,7 +149,8 @@ TEST_F(LohTblDat, RoundTripThroughTheFourSteps)
     const auto files = fixture::LohPair({std::string(3000, 'a'), "bb", std::string(5000, 'c')});
     dir.Write("GAMETBL.BIN", files.tbl);
     dir.Write("GAMEDAT.BIN", files.dat);
-    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAMEDAT.BIN", "GAMETBL.BIN"},
+    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAMEDAT.BIN", "GAMETBL.BIN",
+                                                     {std::string(3000, 'a'), "bb", std::string(5000, 'c')}},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }

@@ -146,7 +146,8 @@ TEST(HdpFlow, RoundTripThroughTheFourSteps)
         dir.Write("DATAP.WAD", files.wad);
         dir.Write("DATAPF.HDP", hdp);
 
-        ASSERT_EQ(kit::CheckRoundTrip({kit::PluginPath(pair.hedWad), d, "DATAP.WAD", "DATAP.HED"},
+        ASSERT_EQ(kit::CheckRoundTrip({kit::PluginPath(pair.hedWad), d, "DATAP.WAD", "DATAP.HED",
+                                       {std::string(3000, 'a'), "bb", std::string(5000, 'c')}},
                                       [](const std::string& extracted) { kit::GrowFirstEntry(extracted); }),
                   "");
         ASSERT_EQ(dir.Read("@DATAP.WAD/B.BIN"), "bb") << "the extraction read the fixture's data";

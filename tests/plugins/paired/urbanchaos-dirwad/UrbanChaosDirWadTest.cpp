@@ -158,7 +158,8 @@ TEST_F(UrbanChaosDirWad, RoundTripThroughTheFourSteps)
         {{"snd/a b.vag", std::string(3000, 'a')}, {"lvl/x.dat", "bb"}, {"z.bin", std::string(5000, 'c')}});
     dir.Write("GAME.DIR", files.dir);
     dir.Write("GAME.WAD", files.wad);
-    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.WAD", "GAME.DIR"},
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "GAME.WAD", "GAME.DIR", {std::string(3000, 'a'), "bb", std::string(5000, 'c')}},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }

@@ -127,7 +127,8 @@ TEST_F(WarriorsDirWad, RoundTripThroughTheFourSteps)
     const auto files = fixture::WarriorsPair({std::string(3000, 'a'), "bb", std::string(5000, 'c')});
     dir.Write("GAME.DIR", files.dir);
     dir.Write("GAME.WAD", files.wad);
-    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.WAD", "GAME.DIR"},
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "GAME.WAD", "GAME.DIR", {std::string(3000, 'a'), "bb", std::string(5000, 'c')}},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }

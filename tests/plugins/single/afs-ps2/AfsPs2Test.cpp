@@ -187,8 +187,11 @@ TEST_F(AfsPs2, RoundTripThroughTheFourSteps)
         kit::ScratchFolder folder;
         const std::string original = MakeAfs(c.entries);
         folder.Write("SOUND.AFS", original);
+        std::vector<std::string> data;
+        for (const AfsEntry& entry : c.entries)
+            data.push_back(entry.data);
         const std::string problem =
-            kit::CheckRoundTrip({plugin.Path(), folder.Path(), "SOUND.AFS"},
+            kit::CheckRoundTrip({plugin.Path(), folder.Path(), "SOUND.AFS", "", data},
                                 [](const std::string& extracted) { kit::GrowFirstEntry(extracted); });
         EXPECT_EQ(problem, "");
         const std::string rebuilt = folder.Read("NEW-SOUND.AFS");

@@ -116,8 +116,12 @@ TEST_F(PursuitPak, HostileArchivesEndInAnError)
 
 TEST_F(PursuitPak, RoundTripThroughTheFourSteps)
 {
-    dir.Write("GAME.PAK", MakePak(fixture::SamplePakEntries(), 0x2001));
-    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.PAK"},
+    const auto entries = fixture::SamplePakEntries();
+    dir.Write("GAME.PAK", MakePak(entries, 0x2001));
+    std::vector<std::string> data;
+    for (const auto& entry : entries)
+        data.push_back(entry.data);
+    const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.PAK", "", data},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
