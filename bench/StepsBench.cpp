@@ -72,13 +72,13 @@ struct ArchiveFixture {
         const std::uint64_t table = 140 + 16ull * kEntries;
         std::uint64_t start = (table + 20 * kEntries + 2047) & ~2047ull;
         std::string head(static_cast<std::size_t>(start), '\0');
-        StoreU32LE(reinterpret_cast<unsigned char*>(head.data()) + 4, kEntries);
+        kelvo::StoreLE32(reinterpret_cast<unsigned char*>(head.data()) + 4, kEntries);
         std::string names;
         for (std::uint32_t i = 0; i < kEntries; ++i) {
             auto* record = reinterpret_cast<unsigned char*>(head.data()) + 140 + 16 * i;
-            StoreU32LE(record, static_cast<std::uint32_t>(start));
-            StoreU32LE(record + 4, kEntryBytes);
-            StoreU32LE(record + 12, static_cast<std::uint32_t>(names.size()));
+            kelvo::StoreLE32(record, static_cast<std::uint32_t>(start));
+            kelvo::StoreLE32(record + 4, kEntryBytes);
+            kelvo::StoreLE32(record + 12, static_cast<std::uint32_t>(names.size()));
             names += "dir" + std::to_string(i % 50) + "\\entry" + std::to_string(i) + ".bin";
             names += '\0';
             entries.emplace_back(start, kEntryBytes);
@@ -198,11 +198,11 @@ void BM_ExtractLbaOutOfOrder(benchmark::State& state)
     const std::string folder = BenchFolder();
     std::string probe(8 + 48ull * kCount, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(probe.data());
-    StoreU32LE(bytes, kCount);
+    kelvo::StoreLE32(bytes, kCount);
     for (std::uint32_t i = 0; i < kCount; ++i) {
         unsigned char* record = bytes + 8 + 48ull * i;
-        StoreU32LE(record, (kCount - i) * 2048u);
-        StoreU32LE(record + 4, 100);
+        kelvo::StoreLE32(record, (kCount - i) * 2048u);
+        kelvo::StoreLE32(record + 4, 100);
         const std::string name = "e" + std::to_string(i);
         std::copy(name.begin(), name.end(), record + 16);
     }

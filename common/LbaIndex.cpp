@@ -1,17 +1,19 @@
 #include "LbaIndex.h"
 
+#include "ByteOrder.h"
+
 #include "BinaryFile.h"
 
 void EncodeIndexRecord(const IndexRecord& record, unsigned char out[kIndexRecordSize])
 {
-    StoreU32LE(out, record.startLba);
-    StoreU32LE(out + 4, record.word1);
-    StoreU32LE(out + 8, record.word2);
+    kelvo::StoreLE32(out, record.startLba);
+    kelvo::StoreLE32(out + 4, record.word1);
+    kelvo::StoreLE32(out + 8, record.word2);
 }
 
 IndexRecord DecodeIndexRecord(const unsigned char in[kIndexRecordSize])
 {
-    return IndexRecord{LoadU32LE(in), LoadU32LE(in + 4), LoadU32LE(in + 8)};
+    return IndexRecord{kelvo::LoadLE32(in), kelvo::LoadLE32(in + 4), kelvo::LoadLE32(in + 8)};
 }
 
 bool ReadLbaIndex(const std::string& path, std::vector<IndexRecord>& records)

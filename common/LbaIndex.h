@@ -3,6 +3,8 @@
 // All numbers little-endian; the record count is the file length / 12.
 #pragma once
 
+#include "ByteOrder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,17 +27,6 @@ IndexRecord DecodeIndexRecord(const unsigned char in[kIndexRecordSize]);
 // Reads every whole record; a shorter remainder is ignored.
 bool ReadLbaIndex(const std::string& path, std::vector<IndexRecord>& records);
 
-// Little-endian access to byte buffers, independent of alignment.
-inline std::uint32_t LoadU32LE(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-inline void StoreU32LE(unsigned char* p, std::uint32_t value)
-{
-    p[0] = static_cast<unsigned char>(value);
-    p[1] = static_cast<unsigned char>(value >> 8);
-    p[2] = static_cast<unsigned char>(value >> 16);
-    p[3] = static_cast<unsigned char>(value >> 24);
-}
+// TODO(lead): the steps still call these; they go once the steps use ByteOrder.h.
+inline std::uint32_t LoadU32LE(const unsigned char* p) { return kelvo::LoadLE32(p); }
+inline void StoreU32LE(unsigned char* p, std::uint32_t value) { kelvo::StoreLE32(p, value); }

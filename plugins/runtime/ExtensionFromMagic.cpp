@@ -266,11 +266,6 @@ constexpr auto kDissidiaRows = Assemble<kDissidiaRecipe>();
 constexpr auto kDissidiaPackageRows = Assemble<kDissidiaPackageRecipe>();
 constexpr auto kScarfaceRows = Assemble<kScarfaceRecipe>();
 
-void CopyExtension(const char* extension, char* ext)
-{
-    std::memcpy(ext, extension, std::strlen(extension) + 1);
-}
-
 } // namespace
 
 std::span<const MagicRow> MagicTableRows(MagicTable table)
@@ -301,114 +296,15 @@ const char* ExtensionFromMagic(std::span<const MagicRow> rows, std::uint32_t sig
     return extension;
 }
 
-const char* ExtensionFromMagicValkyrie(std::uint32_t signature)
+const char* ExtensionFromMagic(MagicTable table, std::uint32_t signature)
 {
-    return ExtensionFromMagic(kMasterRows, signature);
+    return ExtensionFromMagic(MagicTableRows(table), signature);
 }
 
-const char* ExtensionFromMagicPatapon(std::uint32_t signature)
+void ExtensionFromMagic(MagicTable table, std::uint32_t signature, char* ext)
 {
-    return ExtensionFromMagic(kPataponRows, signature);
-}
-
-const char* ExtensionFromMagicNfsu2(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kNfsu2Rows, signature);
-}
-
-const char* ExtensionFromMagicBarbie(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kBarbieRows, signature);
-}
-
-const char* ExtensionFromMagicCastlevania(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kCastlevaniaRows, signature);
-}
-
-const char* ExtensionFromMagicSilverfall(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kSilverfallRows, signature);
-}
-
-const char* ExtensionFromMagicShrek(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kShrekRows, signature);
-}
-
-const char* ExtensionFromMagicOverdose(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kOverdoseRows, signature);
-}
-
-const char* ExtensionFromMagicDissidia(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kDissidiaRows, signature);
-}
-
-const char* ExtensionFromMagicDissidiaPackage(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kDissidiaPackageRows, signature);
-}
-
-const char* ExtensionFromMagicScarface(std::uint32_t signature)
-{
-    return ExtensionFromMagic(kScarfaceRows, signature);
-}
-
-void ExtensionFromMagicValkyrie(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicValkyrie(signature), ext);
-}
-
-void ExtensionFromMagicPatapon(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicPatapon(signature), ext);
-}
-
-void ExtensionFromMagicNfsu2(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicNfsu2(signature), ext);
-}
-
-void ExtensionFromMagicBarbie(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicBarbie(signature), ext);
-}
-
-void ExtensionFromMagicCastlevania(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicCastlevania(signature), ext);
-}
-
-void ExtensionFromMagicSilverfall(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicSilverfall(signature), ext);
-}
-
-void ExtensionFromMagicShrek(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicShrek(signature), ext);
-}
-
-void ExtensionFromMagicOverdose(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicOverdose(signature), ext);
-}
-
-void ExtensionFromMagicDissidia(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicDissidia(signature), ext);
-}
-
-void ExtensionFromMagicDissidiaPackage(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicDissidiaPackage(signature), ext);
-}
-
-void ExtensionFromMagicScarface(std::uint32_t signature, char* ext)
-{
-    CopyExtension(ExtensionFromMagicScarface(signature), ext);
+    const char* extension = ExtensionFromMagic(table, signature);
+    std::memcpy(ext, extension, std::strlen(extension) + 1);
 }
 
 } // namespace kelvo

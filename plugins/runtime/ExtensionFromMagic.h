@@ -49,30 +49,10 @@ std::span<const MagicRow> MagicTableRows(MagicTable table);
 // match overrides the earlier ones.
 const char* ExtensionFromMagic(std::span<const MagicRow> rows, std::uint32_t signature);
 
-// Each plug-in's routine. signature is the entry's first four bytes read
-// little-endian. The first form returns a constant text; the second writes
-// it into ext, which must hold kMagicExtensionBufferSize bytes.
-const char* ExtensionFromMagicValkyrie(std::uint32_t signature);
-void ExtensionFromMagicValkyrie(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicPatapon(std::uint32_t signature);
-void ExtensionFromMagicPatapon(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicNfsu2(std::uint32_t signature);
-void ExtensionFromMagicNfsu2(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicBarbie(std::uint32_t signature);
-void ExtensionFromMagicBarbie(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicCastlevania(std::uint32_t signature);
-void ExtensionFromMagicCastlevania(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicSilverfall(std::uint32_t signature);
-void ExtensionFromMagicSilverfall(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicShrek(std::uint32_t signature);
-void ExtensionFromMagicShrek(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicOverdose(std::uint32_t signature);
-void ExtensionFromMagicOverdose(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicDissidia(std::uint32_t signature);
-void ExtensionFromMagicDissidia(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicDissidiaPackage(std::uint32_t signature);
-void ExtensionFromMagicDissidiaPackage(std::uint32_t signature, char* ext);
-const char* ExtensionFromMagicScarface(std::uint32_t signature);
-void ExtensionFromMagicScarface(std::uint32_t signature, char* ext);
+// A plug-in's guess: signature is the entry's first four bytes read
+// little-endian. The first form returns a constant text; the second writes it
+// into ext, which must hold kMagicExtensionBufferSize bytes.
+const char* ExtensionFromMagic(MagicTable table, std::uint32_t signature);
+void ExtensionFromMagic(MagicTable table, std::uint32_t signature, char* ext);
 
 } // namespace kelvo

@@ -16,12 +16,6 @@ std::string_view LastComponent(std::string_view path)
 
 } // namespace
 
-std::uint32_t ReadU32LE(const unsigned char* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 CString SplitPathExtension(const char* path)
 {
     const std::string_view name = LastComponent(path ? path : "");

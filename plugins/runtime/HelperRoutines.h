@@ -1,6 +1,7 @@
 // Small routines several formats share.
 #pragma once
 
+#include "ByteOrder.h"
 #include "CString.h"
 
 #include <cstdint>
@@ -8,7 +9,10 @@
 namespace kelvo {
 
 // Four bytes as a little-endian u32, whatever the alignment.
-std::uint32_t ReadU32LE(const unsigned char* bytes);
+inline std::uint32_t ReadU32LE(const unsigned char* bytes)
+{
+    return LoadLE32(bytes);
+}
 
 // The extension of a path's last component with its dot ("" when it has
 // none); '\' and '/' both separate folders.

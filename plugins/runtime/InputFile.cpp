@@ -1,5 +1,6 @@
 #include "InputFile.h"
 
+#include "ByteOrder.h"
 #include "PluginFailure.h"
 
 #include <cerrno>
@@ -81,28 +82,22 @@ std::uint8_t InputFile::U8(std::uint64_t offset)
 
 std::uint16_t InputFile::U16LE(std::uint64_t offset)
 {
-    const unsigned char* p = Window(offset, 2);
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    return LoadLE16(Window(offset, 2));
 }
 
 std::uint32_t InputFile::U32LE(std::uint64_t offset)
 {
-    const unsigned char* p = Window(offset, 4);
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    return LoadLE32(Window(offset, 4));
 }
 
 std::uint16_t InputFile::U16BE(std::uint64_t offset)
 {
-    const unsigned char* p = Window(offset, 2);
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+    return LoadBE16(Window(offset, 2));
 }
 
 std::uint32_t InputFile::U32BE(std::uint64_t offset)
 {
-    const unsigned char* p = Window(offset, 4);
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+    return LoadBE32(Window(offset, 4));
 }
 
 bool InputFile::Matches(std::uint64_t offset, std::string_view bytes)

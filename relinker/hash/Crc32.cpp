@@ -29,8 +29,8 @@ constexpr auto kSlicing = BuildSlicingTables();
 std::uint32_t Crc32UpdatePortable(std::uint32_t reg, const std::uint8_t* data, std::size_t length)
 {
     while (length >= 8) {
-        const std::uint32_t low = LoadLe32(data) ^ reg;
-        const std::uint32_t high = LoadLe32(data + 4);
+        const std::uint32_t low = kelvo::LoadLE32(data) ^ reg;
+        const std::uint32_t high = kelvo::LoadLE32(data + 4);
         reg = kSlicing[7][low & 0xFF] ^ kSlicing[6][(low >> 8) & 0xFF] ^
               kSlicing[5][(low >> 16) & 0xFF] ^ kSlicing[4][low >> 24] ^
               kSlicing[3][high & 0xFF] ^ kSlicing[2][(high >> 8) & 0xFF] ^

@@ -277,7 +277,7 @@ void GostAddBlock(GostContext& context, const std::uint8_t block[32], std::uint3
 {
     std::uint32_t m[8];
     for (int i = 0; i < 8; ++i)
-        m[i] = LoadLe32(block + 4 * i);
+        m[i] = kelvo::LoadLE32(block + 4 * i);
     AddWords(context.Sum, m);
     GostCompress(context.Hash, m);
     AddBits(context, bits);
@@ -320,5 +320,5 @@ void GostFinish(GostContext& context, std::uint8_t out[32])
     GostCompress(context.Hash, context.Length);
     GostCompress(context.Hash, context.Sum);
     for (int i = 0; i < 8; ++i)
-        StoreLe32(out + 4 * i, context.Hash[i]);
+        kelvo::StoreLE32(out + 4 * i, context.Hash[i]);
 }

@@ -20,7 +20,7 @@ void TransformBlocks(std::uint32_t state[4], const std::uint8_t* data, std::size
     while (blocks--) {
         std::uint32_t x[16];
         for (int i = 0; i < 16; ++i)
-            x[i] = LoadLe32(data + 4 * i);
+            x[i] = kelvo::LoadLE32(data + 4 * i);
         const std::uint32_t a0 = a, b0 = b, c0 = c, d0 = d;
 
 #pragma GCC unroll 4
@@ -94,8 +94,8 @@ void Md4Add(Md4Context& context, const void* bytes, std::size_t length)
 void Md4Finish(std::uint8_t out[16], Md4Context& context)
 {
     std::uint8_t length[8];
-    StoreLe32(length, context.BitCount[0]);
-    StoreLe32(length + 4, context.BitCount[1]);
+    kelvo::StoreLE32(length, context.BitCount[0]);
+    kelvo::StoreLE32(length + 4, context.BitCount[1]);
 
     static constexpr std::uint8_t kPadding[64] = {0x80};
     const std::size_t used = (context.BitCount[0] >> 3) & 63;
@@ -103,6 +103,6 @@ void Md4Finish(std::uint8_t out[16], Md4Context& context)
     Md4Add(context, length, sizeof length);
 
     for (int i = 0; i < 4; ++i)
-        StoreLe32(out + 4 * i, context.State[i]);
+        kelvo::StoreLE32(out + 4 * i, context.State[i]);
     std::memset(&context, 0, sizeof context);
 }

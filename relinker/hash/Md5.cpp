@@ -69,7 +69,7 @@ void TransformBlocks(std::uint32_t state[4], const std::uint8_t* data, std::size
     while (blocks--) {
         std::uint32_t x[16];
         for (int i = 0; i < 16; ++i)
-            x[i] = LoadLe32(data + 4 * i);
+            x[i] = kelvo::LoadLE32(data + 4 * i);
         Rounds(state, x);
         data += 64;
     }
@@ -116,8 +116,8 @@ void Md5Finish(Md5Context& context)
 {
     const std::uint32_t bitCount[2] = {context.BitCount[0], context.BitCount[1]};
     std::uint8_t length[8];
-    StoreLe32(length, bitCount[0]);
-    StoreLe32(length + 4, bitCount[1]);
+    kelvo::StoreLE32(length, bitCount[0]);
+    kelvo::StoreLE32(length + 4, bitCount[1]);
 
     static constexpr std::uint8_t kPadding[64] = {0x80};
     const std::size_t used = (bitCount[0] >> 3) & 63;
@@ -128,7 +128,7 @@ void Md5Finish(Md5Context& context)
     context.BitCount[1] = bitCount[1];
 
     for (int i = 0; i < 4; ++i)
-        StoreLe32(context.Digest + 4 * i, context.State[i]);
+        kelvo::StoreLE32(context.Digest + 4 * i, context.State[i]);
 }
 
 std::int64_t Md5File(const char* path, std::uint32_t seed, Md5Context& context)

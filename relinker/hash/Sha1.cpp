@@ -13,7 +13,7 @@ void Sha1BlocksPortable(std::uint32_t hash[5], const std::uint8_t* data, std::si
     while (blocks--) {
         std::uint32_t w[16];
         for (int i = 0; i < 16; ++i)
-            w[i] = LoadBe32(data + 4 * i);
+            w[i] = kelvo::LoadBE32(data + 4 * i);
         std::uint32_t a = hash[0], b = hash[1], c = hash[2], d = hash[3], e = hash[4];
 
         // The schedule lives in a ring of 16 words.
@@ -90,7 +90,7 @@ void Sha1Finish(std::uint8_t out[20], Sha1Context& context)
                                   CompressBlocks(context.Hash, blocks, blockCount);
                               });
     for (int i = 0; i < 5; ++i)
-        StoreBe32(out + 4 * i, context.Hash[i]);
+        kelvo::StoreBE32(out + 4 * i, context.Hash[i]);
 }
 
 void Sha1Digest(std::uint8_t out[20], const void* bytes, std::size_t length)

@@ -34,7 +34,7 @@ void Sha256BlocksPortable(std::uint32_t hash[8], const std::uint8_t* data, std::
     while (blocks--) {
         std::uint32_t w[16];
         for (int i = 0; i < 16; ++i)
-            w[i] = LoadBe32(data + 4 * i);
+            w[i] = kelvo::LoadBE32(data + 4 * i);
         std::uint32_t a = hash[0], b = hash[1], c = hash[2], d = hash[3];
         std::uint32_t e = hash[4], f = hash[5], g = hash[6], h = hash[7];
 
@@ -103,7 +103,7 @@ void Sha256Finish(std::uint8_t out[32], Sha256Context& context)
                                   CompressBlocks(context.Hash, blocks, blockCount);
                               });
     for (int i = 0; i < 8; ++i)
-        StoreBe32(out + 4 * i, context.Hash[i]);
+        kelvo::StoreBE32(out + 4 * i, context.Hash[i]);
 }
 
 void Sha256Digest(std::uint8_t out[32], const void* bytes, std::size_t length)

@@ -34,7 +34,7 @@ void Sha512BlocksPortable(std::uint64_t hash[8], const std::uint8_t* data, std::
     while (blocks--) {
         std::uint64_t w[16];
         for (int i = 0; i < 16; ++i)
-            w[i] = LoadBe64(data + 8 * i);
+            w[i] = kelvo::LoadBE64(data + 8 * i);
         std::uint64_t a = hash[0], b = hash[1], c = hash[2], d = hash[3];
         std::uint64_t e = hash[4], f = hash[5], g = hash[6], h = hash[7];
 
@@ -142,13 +142,13 @@ void Sha512FinishBytes(std::uint8_t* out, Sha512Context& context, std::size_t n)
     }
     std::memset(context.Block + used, 0, 112 - used);
     // The length in bits as a 128-bit big-endian number.
-    StoreBe64(context.Block + 112, context.ByteCount[1] << 3 | context.ByteCount[0] >> 61);
-    StoreBe64(context.Block + 120, context.ByteCount[0] << 3);
+    kelvo::StoreBE64(context.Block + 112, context.ByteCount[1] << 3 | context.ByteCount[0] >> 61);
+    kelvo::StoreBE64(context.Block + 120, context.ByteCount[0] << 3);
     Sha512Compress(context);
 
     std::uint8_t digest[64];
     for (int i = 0; i < 8; ++i)
-        StoreBe64(digest + 8 * i, context.Hash[i]);
+        kelvo::StoreBE64(digest + 8 * i, context.Hash[i]);
     std::memcpy(out, digest, std::min<std::size_t>(n, sizeof digest));
 }
 

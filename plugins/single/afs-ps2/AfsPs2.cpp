@@ -4,15 +4,20 @@
 //   +0        "AFS" (the fourth byte is not read)
 //   +4        u32 entry count n
 //   +8 + 8i   u32 offset, u32 size of entry i
-//   +8 + 8n   the name table's offset and size: neither read nor patched
+//   +8 + 8n   u32 offset, u32 size of the name table (0, 0: none)
 //
 // Names are made from the entry number; the extension comes from the entry's
 // first two bytes, so a nested AFS can be opened again with this plug-in.
 //
 // The smallest index word is the head that Rebuild File keeps of the
 // original. An entry listed inside the header (an empty slot may sit at
-// offset 0) gets the table's end as its index word, so the head always holds
-// the table.
+// offset 0) gets the table's end, rounded up to the archive's 2048-byte
+// alignment, as its index word: the head always holds the table and the
+// entries behind it stay aligned.
+//
+// A name table that lies behind the head (usually behind the last entry) is
+// listed as one more entry, so the rebuild carries it over and patches its
+// pair like any entry's.
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -23,6 +28,7 @@ namespace {
 constexpr std::uint64_t kCountOffset = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr kelvo::RecordLayout kPair = {.size = 8, .fields = kelvo::kStartAndSizeFields};
+constexpr std::uint64_t kAlignment = 2048;
 
 const char* ExtensionOf(kelvo::InputFile& afs, std::uint32_t offset, std::uint32_t size, std::uint32_t index)
 {
@@ -39,6 +45,23 @@ const char* ExtensionOf(kelvo::InputFile& afs, std::uint32_t offset, std::uint32
     return "bin";
 }
 
+// The name table, when the rebuild would otherwise drop it: it lies wholly
+// in the file, behind the head Rebuild File keeps.
+void ListNameTable(kelvo::ExtractContext& context, std::uint64_t namePair, std::uint32_t count, std::uint64_t head)
+{
+    kelvo::InputFile& afs = context.Input();
+    if (count == 0 || namePair + kPair.size > afs.Size())
+        return;
+    LbaListEntry table = kelvo::ReadRecord(afs, namePair, kPair, count);
+    if (table.fileSize == 0 || table.startLba < head || table.startLba > afs.Size() ||
+        table.fileSize > afs.Size() - table.startLba)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "FILE%06u.names", count);
+    table.fileName = name;
+    context.Entries().Add(std::move(table));
+}
+
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& afs = context.Input();
@@ -50,19 +73,23 @@ void ListEntries(kelvo::ExtractContext& context)
     if (kTableOffset + kPair.size * count > UINT32_MAX)
         kelvo::FailDamaged(afs.Path(), "the entry table runs past the 4 GiB a list position can hold");
     // Through the name-table pair, where the file holds it.
-    const auto headEnd = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>({kTableOffset + kPair.size * (std::uint64_t{count} + 1), afs.Size(), UINT32_MAX}));
+    const std::uint64_t namePair = kTableOffset + kPair.size * count;
+    const std::uint64_t tableEnd = std::min<std::uint64_t>(namePair + kPair.size, afs.Size());
+    const auto alignedHead = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>({(tableEnd + kAlignment - 1) / kAlignment * kAlignment, afs.Size(), UINT32_MAX}));
+    std::uint64_t head = UINT64_MAX;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t pair = kTableOffset + kPair.size * i;
-        LbaListEntry entry = kelvo::ReadRecord(afs, pair, kPair, i);
+        LbaListEntry entry = kelvo::ReadRecord(afs, kTableOffset + kPair.size * i, kPair, i);
         char name[32];
         std::snprintf(name, sizeof name, "FILE%06u.%s", i, ExtensionOf(afs, entry.startLba, entry.fileSize, i));
         entry.fileName = name;
-        const bool insideHeader = entry.startLba < headEnd;
+        const bool insideHeader = entry.startLba < tableEnd;
+        head = std::min<std::uint64_t>(head, insideHeader ? alignedHead : entry.startLba);
         context.Entries().Add(std::move(entry));
         if (insideHeader)
-            context.Entries().SetLastIndexWord(headEnd);
+            context.Entries().SetLastIndexWord(alignedHead);
     }
+    ListNameTable(context, namePair, count, head);
 }
 
 constexpr kelvo::PluginDescriptor kAfsPs2 = {

@@ -38,7 +38,7 @@ constexpr Bytes kArcv{0x41, 0x52, 0x43, 0x56};
 
 struct Guess {
     const char* routineName;
-    const char* (*routine)(std::uint32_t);
+    MagicTable table;
     Bytes bytes;
     const char* expected;
 };
@@ -53,40 +53,40 @@ class ExtensionGuess : public ::testing::TestWithParam<Guess> {};
 TEST_P(ExtensionGuess, NamesTheEntry)
 {
     const Guess& guess = GetParam();
-    EXPECT_STREQ(guess.routine(ReadLittleEndian(guess.bytes)), guess.expected);
+    EXPECT_STREQ(ExtensionFromMagic(guess.table, ReadLittleEndian(guess.bytes)), guess.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signatures, ExtensionGuess, ::testing::Values(
     // The later ELF row wins over the earlier one.
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, kElf, "elf"},
-    Guess{"Scarface", &ExtensionFromMagicScarface, kElf, "prx"},
-    Guess{"Barbie", &ExtensionFromMagicBarbie, kElf, "elf"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, kRiff, "at3"},
-    Guess{"Barbie", &ExtensionFromMagicBarbie, kRiff, "wav"},
-    Guess{"Castlevania", &ExtensionFromMagicCastlevania, kRiff, "wav"},
-    Guess{"Nfsu2", &ExtensionFromMagicNfsu2, kRiff, "dat"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, kZero, "dat"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, kMpegPack, "sfd"},
-    Guess{"Silverfall", &ExtensionFromMagicSilverfall, kMpegPack, "pss"},
-    Guess{"Barbie", &ExtensionFromMagicBarbie, kMpegPack, "pss"},
-    Guess{"Shrek", &ExtensionFromMagicShrek, kMpegPack, "pss"},
-    Guess{"Overdose", &ExtensionFromMagicOverdose, kMpegPack, "pss"},
-    Guess{"Dissidia", &ExtensionFromMagicDissidia, kMpegPack, "dat"},
-    Guess{"Dissidia", &ExtensionFromMagicDissidia, kMenu, "menu.pak"},
-    Guess{"Dissidia", &ExtensionFromMagicDissidia, kMess, "mess.pak"},
-    Guess{"DissidiaPackage", &ExtensionFromMagicDissidiaPackage, kMenu, "menu.pak"},
-    Guess{"Dissidia", &ExtensionFromMagicDissidia, kSeq, "seq"},
-    Guess{"DissidiaPackage", &ExtensionFromMagicDissidiaPackage, kSeq, "dat"},
-    Guess{"Overdose", &ExtensionFromMagicOverdose, kArcv, "bin"},
-    Guess{"Overdose", &ExtensionFromMagicOverdose, Bytes{0x40, 0x00, 0x00, 0x00}, "vag"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, kTim2, "tm2"},
-    Guess{"Shrek", &ExtensionFromMagicShrek, kTim2, "tim"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, kBoot, "cnf"},
-    Guess{"Patapon", &ExtensionFromMagicPatapon, kBnd, "bnd"},
-    Guess{"Nfsu2", &ExtensionFromMagicNfsu2, kBnd, "dat"},
-    Guess{"Scarface", &ExtensionFromMagicScarface, kIm3, "dat"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, Bytes{0x41, 0x74, 0x65, 0x6C}, "Atel"},
-    Guess{"Valkyrie", &ExtensionFromMagicValkyrie, Bytes{0x53, 0x4C, 0x5A, 0x02}, "slz"}));
+    Guess{"Valkyrie", MagicTable::Valkyrie, kElf, "elf"},
+    Guess{"Scarface", MagicTable::Scarface, kElf, "prx"},
+    Guess{"Barbie", MagicTable::Barbie, kElf, "elf"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, kRiff, "at3"},
+    Guess{"Barbie", MagicTable::Barbie, kRiff, "wav"},
+    Guess{"Castlevania", MagicTable::Castlevania, kRiff, "wav"},
+    Guess{"Nfsu2", MagicTable::Nfsu2, kRiff, "dat"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, kZero, "dat"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, kMpegPack, "sfd"},
+    Guess{"Silverfall", MagicTable::Silverfall, kMpegPack, "pss"},
+    Guess{"Barbie", MagicTable::Barbie, kMpegPack, "pss"},
+    Guess{"Shrek", MagicTable::Shrek, kMpegPack, "pss"},
+    Guess{"Overdose", MagicTable::Overdose, kMpegPack, "pss"},
+    Guess{"Dissidia", MagicTable::Dissidia, kMpegPack, "dat"},
+    Guess{"Dissidia", MagicTable::Dissidia, kMenu, "menu.pak"},
+    Guess{"Dissidia", MagicTable::Dissidia, kMess, "mess.pak"},
+    Guess{"DissidiaPackage", MagicTable::DissidiaPackage, kMenu, "menu.pak"},
+    Guess{"Dissidia", MagicTable::Dissidia, kSeq, "seq"},
+    Guess{"DissidiaPackage", MagicTable::DissidiaPackage, kSeq, "dat"},
+    Guess{"Overdose", MagicTable::Overdose, kArcv, "bin"},
+    Guess{"Overdose", MagicTable::Overdose, Bytes{0x40, 0x00, 0x00, 0x00}, "vag"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, kTim2, "tm2"},
+    Guess{"Shrek", MagicTable::Shrek, kTim2, "tim"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, kBoot, "cnf"},
+    Guess{"Patapon", MagicTable::Patapon, kBnd, "bnd"},
+    Guess{"Nfsu2", MagicTable::Nfsu2, kBnd, "dat"},
+    Guess{"Scarface", MagicTable::Scarface, kIm3, "dat"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, Bytes{0x41, 0x74, 0x65, 0x6C}, "Atel"},
+    Guess{"Valkyrie", MagicTable::Valkyrie, Bytes{0x53, 0x4C, 0x5A, 0x02}, "slz"}));
 
 // ---- each routine and its table ----
 
@@ -94,8 +94,6 @@ struct Routine {
     const char* name;
     MagicTable table;
     std::size_t rowCount;
-    const char* (*text)(std::uint32_t);
-    void (*write)(std::uint32_t, char*);
 };
 
 void PrintTo(const Routine& routine, std::ostream* os) { *os << routine.name; }
@@ -117,31 +115,28 @@ TEST_P(MagicRoutine, AppliesItsOwnTableInBothForms)
 
     for (std::uint32_t signature : signatures) {
         const std::string expected = ExtensionFromMagic(rows, signature);
-        EXPECT_EQ(routine.text(signature), expected) << std::hex << signature;
+        EXPECT_EQ(ExtensionFromMagic(routine.table, signature), expected) << std::hex << signature;
 
         char buffer[kMagicExtensionBufferSize + 4];
         std::memset(buffer, '#', sizeof buffer);
-        routine.write(signature, buffer);
+        ExtensionFromMagic(routine.table, signature, buffer);
         EXPECT_EQ(std::string(buffer), expected) << std::hex << signature;
         EXPECT_EQ(std::string(buffer + kMagicExtensionBufferSize, 4), "####");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, MagicRoutine, ::testing::Values(
-    Routine{"Valkyrie", MagicTable::Valkyrie, 74, &ExtensionFromMagicValkyrie, &ExtensionFromMagicValkyrie},
-    Routine{"Patapon", MagicTable::Patapon, 67, &ExtensionFromMagicPatapon, &ExtensionFromMagicPatapon},
-    Routine{"Nfsu2", MagicTable::Nfsu2, 65, &ExtensionFromMagicNfsu2, &ExtensionFromMagicNfsu2},
-    Routine{"Barbie", MagicTable::Barbie, 67, &ExtensionFromMagicBarbie, &ExtensionFromMagicBarbie},
-    Routine{"Castlevania", MagicTable::Castlevania, 53,
-            &ExtensionFromMagicCastlevania, &ExtensionFromMagicCastlevania},
-    Routine{"Silverfall", MagicTable::Silverfall, 46,
-            &ExtensionFromMagicSilverfall, &ExtensionFromMagicSilverfall},
-    Routine{"Shrek", MagicTable::Shrek, 41, &ExtensionFromMagicShrek, &ExtensionFromMagicShrek},
-    Routine{"Overdose", MagicTable::Overdose, 29, &ExtensionFromMagicOverdose, &ExtensionFromMagicOverdose},
-    Routine{"Dissidia", MagicTable::Dissidia, 45, &ExtensionFromMagicDissidia, &ExtensionFromMagicDissidia},
-    Routine{"DissidiaPackage", MagicTable::DissidiaPackage, 44,
-            &ExtensionFromMagicDissidiaPackage, &ExtensionFromMagicDissidiaPackage},
-    Routine{"Scarface", MagicTable::Scarface, 14, &ExtensionFromMagicScarface, &ExtensionFromMagicScarface}));
+    Routine{"Valkyrie", MagicTable::Valkyrie, 74},
+    Routine{"Patapon", MagicTable::Patapon, 67},
+    Routine{"Nfsu2", MagicTable::Nfsu2, 65},
+    Routine{"Barbie", MagicTable::Barbie, 67},
+    Routine{"Castlevania", MagicTable::Castlevania, 53},
+    Routine{"Silverfall", MagicTable::Silverfall, 46},
+    Routine{"Shrek", MagicTable::Shrek, 41},
+    Routine{"Overdose", MagicTable::Overdose, 29},
+    Routine{"Dissidia", MagicTable::Dissidia, 45},
+    Routine{"DissidiaPackage", MagicTable::DissidiaPackage, 44},
+    Routine{"Scarface", MagicTable::Scarface, 14}));
 
 // ---- rows at the places the tables are defined by ----
 

@@ -54,11 +54,14 @@ TEST_F(AfsPs2, ListsEveryPairNamedByTheEntrysFirstTwoBytes)
                                              "00000000|00000000|00000028|FILE000004.bin\r\n"
                                              "00003000|00000001|00000030|FILE000005.bin\r\n"
                                              "00003800|0000000A|00000038|FILE000006.bin\r\n"
-                                             "00004000|00000040|00000040|FILE000007.adx\r\n");
+                                             "00004000|00000040|00000040|FILE000007.adx\r\n"
+                                             // The name table behind the last entry, carried as an entry.
+                                             "00004800|00000180|00000048|FILE000008.names\r\n");
     const std::string index = dir.Read("SOUND.AFS.tqx");
-    ASSERT_EQ(index.size(), 8u * 12);
+    ASSERT_EQ(index.size(), 9u * 12);
     EXPECT_EQ(index.substr(0, 24), std::string("\x00\x08\x00\x00TarqTarq\x00\x10\x00\x00TarqTarq", 24));
-    EXPECT_EQ(kit::LoadU32LE(index, 4 * 12), 8u + 8 * 9) << "the empty entry at 0 keeps the table in the head";
+    EXPECT_EQ(kit::LoadU32LE(index, 4 * 12), 0x800u)
+        << "the empty entry at 0 keeps the table in the head, which ends on the archive's alignment";
 }
 
 TEST_F(AfsPs2, SeventhEntryExtensionByItsMagic)
@@ -73,8 +76,7 @@ TEST_F(AfsPs2, SeventhEntryExtensionByItsMagic)
     for (const auto& c : cases) {
         dir.Write("SOUND.AFS", MakeAfs(EightEntries(c.firstBytes + "tail")));
         ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "SOUND.AFS").failed);
-        const std::string list = dir.Read("SOUND.AFS-LBA.TXT");
-        EXPECT_EQ(list.substr(list.size() - 16), c.name + "\r\n");
+        EXPECT_NE(dir.Read("SOUND.AFS-LBA.TXT").find("|00000040|" + c.name + "\r\n"), std::string::npos) << c.name;
     }
 }
 
@@ -183,23 +185,36 @@ TEST_F(AfsPs2, RoundTripThroughTheFourSteps)
         {"an empty entry at offset 0", EightEntries(kAdx)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        kit::ScratchFolder folder;
-        const std::string original = MakeAfs(c.entries);
-        folder.Write("SOUND.AFS", original);
-        std::vector<std::string> data;
-        for (const AfsEntry& entry : c.entries)
-            data.push_back(entry.data);
-        const std::string problem =
-            kit::CheckRoundTrip({plugin.Path(), folder.Path(), "SOUND.AFS", "", data},
-                                [](const std::string& extracted) { kit::GrowFirstEntry(extracted); });
-        EXPECT_EQ(problem, "");
-        const std::string rebuilt = folder.Read("NEW-SOUND.AFS");
-        for (std::size_t i = 0; i < c.entries.size(); ++i) {
-            const std::string& data = c.entries[i].data;
-            EXPECT_TRUE(rebuilt.substr(kit::LoadU32LE(rebuilt, 8 + 8 * i), data.size()) == data) << "entry " << i;
+        for (const bool grow : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (grow ? ", first entry grown" : ", unchanged"));
+            kit::ScratchFolder folder;
+            const std::string original = MakeAfs(c.entries);
+            folder.Write("SOUND.AFS", original);
+            const std::size_t namePair = 8 + 8 * c.entries.size();
+            const std::string nameTable =
+                original.substr(kit::LoadU32LE(original, namePair), kit::LoadU32LE(original, namePair + 4));
+            std::vector<std::string> data;
+            for (const AfsEntry& entry : c.entries)
+                data.push_back(entry.data);
+            data.push_back(nameTable);
+            const std::string problem = kit::CheckRoundTrip(
+                {plugin.Path(), folder.Path(), "SOUND.AFS", "", data}, [grow](const std::string& extracted) {
+                    if (grow)
+                        kit::GrowFirstEntry(extracted);
+                });
+            EXPECT_EQ(problem, "");
+            const std::string rebuilt = folder.Read("NEW-SOUND.AFS");
+            for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                const std::string& entryData = c.entries[i].data;
+                const std::uint32_t start = kit::LoadU32LE(rebuilt, 8 + 8 * i);
+                EXPECT_TRUE(rebuilt.substr(start, entryData.size()) == entryData) << "entry " << i;
+                EXPECT_EQ(start % 2048, 0u) << "entry " << i << " stays on the archive's alignment";
+            }
+            // The name table comes along, and its pair points at it.
+            const std::uint32_t tableStart = kit::LoadU32LE(rebuilt, namePair);
+            ASSERT_LE(std::size_t{tableStart} + nameTable.size(), rebuilt.size());
+            EXPECT_EQ(kit::LoadU32LE(rebuilt, namePair + 4), nameTable.size());
+            EXPECT_TRUE(rebuilt.substr(tableStart, nameTable.size()) == nameTable);
         }
-        const std::size_t namePair = 8 + 8 * c.entries.size();
-        EXPECT_EQ(rebuilt.substr(namePair, 8), original.substr(namePair, 8));
     }
 }
