@@ -18,25 +18,25 @@ public:
     BinaryFile& operator=(const BinaryFile&) = delete;
 
     // Each returns false and leaves the file closed on failure; errno tells why.
-    bool OpenRead(const std::string& path);
-    bool OpenReadWrite(const std::string& path);
+    [[nodiscard]] bool OpenRead(const std::string& path);
+    [[nodiscard]] bool OpenReadWrite(const std::string& path);
     // Creates a new file that must not exist yet (no symlink is followed).
-    bool CreateExclusive(const std::string& path, int mode = 0644);
+    [[nodiscard]] bool CreateExclusive(const std::string& path, int mode = 0644);
     // Creates the file, or empties it when it exists.
-    bool CreateOrTruncate(const std::string& path, int mode = 0666);
+    [[nodiscard]] bool CreateOrTruncate(const std::string& path, int mode = 0666);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
     bool Close();
 
     // Current length, or false when it cannot be read.
-    bool Size(std::uint64_t& size) const;
-    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const;
-    bool WriteAt(std::uint64_t offset, const void* buffer, std::size_t length);
+    [[nodiscard]] bool Size(std::uint64_t& size) const;
+    [[nodiscard]] bool ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const;
+    [[nodiscard]] bool WriteAt(std::uint64_t offset, const void* buffer, std::size_t length);
     // Appends at the current position.
-    bool Write(const void* buffer, std::size_t length);
-    bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-    bool Truncate(std::uint64_t length);
+    [[nodiscard]] bool Write(const void* buffer, std::size_t length);
+    [[nodiscard]] bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+    [[nodiscard]] bool Truncate(std::uint64_t length);
 
 private:
     bool OpenExisting(const std::string& path, int flags);
@@ -45,6 +45,6 @@ private:
 };
 
 // Whole small files.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool FileExists(const std::string& path);
-bool GetFileSize(const std::string& path, std::uint64_t& size);
+[[nodiscard]] bool GetFileSize(const std::string& path, std::uint64_t& size);
