@@ -17,10 +17,11 @@
 // the first file, and never before the last structure of any tree. Hidden
 // files are not listed: an image that keeps data in one behind the head is
 // refused, since the rebuilt image would not hold it.
-#include "DiscImageExports.h"
+#include "DiscImageShell.h"
 #include "DiscImageWalk.h"
 
 #include "HelperSource.h"
+#include "PluginExports.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +37,7 @@ constexpr std::uint32_t kJolietSector = 17;
 // The Joliet descriptor's copy of the volume size, compared on rebuild.
 constexpr std::uint64_t kJolietVolumeSize = kJolietSector * kSectorSize + kVolumeSpaceSize;
 
-const IsoVolume kJoliet{.base = 0, .descriptorSector = kJolietSector, .names = NameRule::Ucs2};
+constexpr IsoVolume kJoliet{.base = 0, .descriptorSector = kJolietSector, .names = NameRule::Ucs2};
 
 bool IsPs3Image(kelvo::InputFile& image)
 {
@@ -47,7 +48,7 @@ bool IsPs3Image(kelvo::InputFile& image)
 // The sector after the nearest UDF file entry of version V at or below the
 // first file, or the first file's own sector when none lies below it. Read
 // backwards a run of sectors at a time; the scan ends at sector 0.
-std::uint64_t HeadRule(kelvo::InputFile& image, std::uint32_t firstFile, std::uint8_t version)
+std::uint64_t EndOfFileEntryBelow(kelvo::InputFile& image, std::uint32_t firstFile, std::uint8_t version)
 {
     constexpr std::uint64_t kRun = 256;
     const unsigned char tag[4] = {0x05, 0x01, version, 0x00};
@@ -66,6 +67,47 @@ std::uint64_t HeadRule(kelvo::InputFile& image, std::uint32_t firstFile, std::ui
     return firstFile;
 }
 
+// The image test, then the Joliet descriptor whose tree is listed; the UDF
+// file entries' version by the implementation.
+bool ReadPs3Image(kelvo::InputFile& image, ListingShape& shape)
+{
+    if (!IsPs3Image(image))
+        return false;
+    const std::uint64_t joliet = kJoliet.Offset(kJolietSector);
+    if (!image.Matches(joliet + 1, "CD001") || image.U8(joliet + kDescriptorType) != kSupplementaryDescriptor)
+        Damaged(image, "sector %u holds no Joliet volume descriptor", kJolietSector);
+    shape.kind = image.Matches(kImplementationAt, "Nero") ? 2 : 3;
+    return true;
+}
+
+std::uint64_t HeadRule(ListedVolume& listed)
+{
+    if (listed.entries.empty())
+        return 0;
+    const auto version = static_cast<std::uint8_t>(listed.shape.kind);
+    return EndOfFileEntryBelow(listed.image, listed.entries.front().startLba, version);
+}
+
+bool ReadRebuiltImage(kelvo::InputFile& rebuilt, RebuildShape&)
+{
+    return IsPs3Image(rebuilt);
+}
+
+// The end: an anchor in one more sector, and the volume size of every
+// descriptor counting it.
+void CloseImage(const std::string& path, const std::vector<std::uint64_t>& descriptors, const RebuildShape&)
+{
+    BinaryFile image;
+    ReopenRebuiltImage(image, path, "Code 4001dvd - Error!!! Opening [%s]");
+    ImageTail tail(image, path);
+    const std::uint64_t sectors = tail.PadToWholeSectors();
+    if (sectors != tail.VolumeSize(kJolietVolumeSize)) {
+        tail.WriteAnchor(sectors);
+        tail.SetVolumeSize(descriptors, sectors + 1);
+    }
+    CloseRebuiltImage(image, path);
+}
+
 void ListImage(const kelvo::PluginArguments& arguments);
 void ShrinkImage(const kelvo::PluginArguments& arguments);
 
@@ -78,77 +120,38 @@ constexpr kelvo::PluginDescriptor kBdIsoPs3 = {
     // The header tag's field carries a 4 behind the text's end, as it always has.
     .trailer = {.processingKind = "PS3", .headerTag = "BD ISO\0\0\0\0\0\0\x04", .listSuffix = "-LSN.TXT",
                 .bigFileExtension = ".iso", .tableFileExtension = ".iso"},
+    .extractWhole = ListImage,
+    .rebuildWhole = ShrinkImage,
+};
+
+constexpr DiscImageFormat kDisc = {
+    .plugin = &kBdIsoPs3,
+    .listing = {.volume = kJoliet, .placement = {.flagsAsFileId = true, .code = "1101j2"}, .columns = 4},
+    .readListing = ReadPs3Image,
+    .headRule = HeadRule,
+    .codes = {.noBigFile = "Code 100a2 - Error No BigFile Selected ",
+              .openImage = "Code 101b2 - Error Opening %s",
+              .notThisDisc = "Code 1101c2 - invalid file header %s",
+              .outputs = {"Code 1101f2 - Error Opening %s", "Code 1101g2 - Error Opening %s",
+                          "Code 11042- Error Opening %s"},
+              .udfUnsupported = "1101k2",
+              .unlistedData = "1101m2"},
+    .rebuild = {.relink = {.columns = 4}},
+    .readRebuilt = ReadRebuiltImage,
+    .notRebuiltDisc = "Code 402A - invalid file header %s",
+    .closeImage = CloseImage,
 };
 
 void ListImage(const kelvo::PluginArguments& arguments)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 100a2 - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kBdIsoPs3, arguments);
-    kelvo::InputFile image;
-    if (!image.Open(paths.bigFile))
-        kelvo::Fail("Code 101b2 - Error Opening %s", paths.bigFile.c_str());
-    if (!IsPs3Image(image))
-        kelvo::Fail("Code 1101c2 - invalid file header %s", paths.bigFile.c_str());
-    const std::uint8_t version = image.Matches(kImplementationAt, "Nero") ? 2 : 3;
-
-    ListingOutputs outputs({paths.lbaList, arguments.bigFolder + arguments.bigName + "-Filelist.txt", paths.lbaIndex},
-                           {"Code 1101f2 - Error Opening %s", "Code 1101g2 - Error Opening %s",
-                            "Code 11042- Error Opening %s"});
-
-    const std::uint64_t joliet = kJoliet.Offset(kJolietSector);
-    if (!image.Matches(joliet + 1, "CD001") || image.U8(joliet + kDescriptorType) != kSupplementaryDescriptor)
-        Damaged(image, "sector %u holds no Joliet volume descriptor", kJolietSector);
-    const std::vector<PathTableDirectory> directories = ReadPathTable(image, kJoliet);
-    std::vector<LbaListEntry> entries =
-        EntriesOf(image, ListVolumeFiles(image, kJoliet, directories, {.listHidden = false}),
-                  {.flagsAsFileId = true, .code = "1101j2"});
-    const std::uint64_t headRule = entries.empty() ? 0 : HeadRule(image, entries.front().startLba, version);
-
-    const ImageTrees trees = ReadRebuildableTrees(image, 0, TreeRecords::StructuresAndFiles, paths.bigFile, "1101k2");
-    const std::uint32_t head = HeaderSectors(image, headRule, trees.iso, trees.udf);
-    RequireAllDataListed(trees, entries, 0, head, paths.bigFile, "1101m2");
-
-    kelvo::EntryList list;
-    AddEntries(list, std::move(entries), head);
-    outputs.Write(list, 4);
+    ListDiscImage(kDisc, arguments);
 }
 
 void ShrinkImage(const kelvo::PluginArguments& arguments)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 400a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kBdIsoPs3, arguments);
-    BinaryFile image;
-    if (!image.OpenReadWrite(paths.newPatched))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    {
-        kelvo::InputFile rebuilt;
-        if (!rebuilt.Open(paths.newPatched) || !IsPs3Image(rebuilt))
-            kelvo::Fail("Code 402A - invalid file header %s", paths.newPatched.c_str());
-    }
-
-    RelinkRequest request;
-    request.newFile = paths.newPatched;
-    request.relinkList = paths.relinkList;
-    request.lbaIndex = paths.lbaIndex;
-    request.columns = 4;
-    const std::vector<std::uint64_t> descriptors = PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, paths.newPatched);
-
-    // The end: an anchor in one more sector, and the volume size of every
-    // descriptor counting it.
-    if (!image.OpenReadWrite(paths.newPatched))
-        kelvo::Fail("Code 4001dvd - Error!!! Opening [%s]", paths.newPatched.c_str());
-    ImageTail tail(image, paths.newPatched);
-    const std::uint64_t sectors = tail.PadToWholeSectors();
-    if (sectors != tail.VolumeSize(kJolietVolumeSize)) {
-        tail.WriteAnchor(sectors);
-        tail.SetVolumeSize(descriptors, sectors + 1);
-    }
-    CloseRebuiltImage(image, paths.newPatched);
+    ShrinkDiscImage(kDisc, arguments);
 }
 
 } // namespace
 
-KELVO_DISC_IMAGE_PLUGIN(kBdIsoPs3, ListImage, ShrinkImage)
+KELVO_ONE_FILE_PLUGIN(kBdIsoPs3)

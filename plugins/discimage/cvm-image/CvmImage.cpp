@@ -11,8 +11,10 @@
 // size and the file's length are left as they are. Hidden files are not
 // listed: a CVM that keeps data in one behind the head is refused, since the
 // rebuilt file would not hold it.
-#include "DiscImageExports.h"
+#include "DiscImageShell.h"
 #include "DiscImageWalk.h"
+
+#include "PluginExports.h"
 
 namespace {
 
@@ -22,7 +24,18 @@ constexpr std::uint32_t kContainerSectors = 3;
 constexpr std::uint64_t kTerminatorOffset = 0xA000;
 constexpr std::string_view kTerminator = "\xFF" "CD";
 
-const IsoVolume kVolume{.base = kContainerSectors * kSectorSize};
+constexpr IsoVolume kVolume{.base = kContainerSectors * kSectorSize};
+
+bool ReadTerminator(kelvo::InputFile& image, ListingShape&)
+{
+    return image.Matches(kTerminatorOffset, kTerminator);
+}
+
+// Everything before the first file, and never less than the image's own structures.
+std::uint64_t HeadRule(ListedVolume& listed)
+{
+    return listed.entries.empty() ? 0 : listed.entries.front().startLba - kContainerSectors;
+}
 
 void ListImage(const kelvo::PluginArguments& arguments);
 void PatchImage(const kelvo::PluginArguments& arguments);
@@ -35,65 +48,38 @@ constexpr kelvo::PluginDescriptor kCvmImage = {
     .listColumns = 3,
     .trailer = {.headerTag = "CVM Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".cvm",
                 .tableFileExtension = ".cvm"},
+    .extractWhole = ListImage,
+    .rebuildWhole = PatchImage,
+};
+
+// Each file's record gets its new image sector and size; the image's length
+// and volume size stay (no close).
+constexpr DiscImageFormat kCvm = {
+    .plugin = &kCvmImage,
+    .listing = {.volume = kVolume, .placement = {.sectorBase = kContainerSectors}},
+    .readListing = ReadTerminator,
+    .headRule = HeadRule,
+    .keptLead = kContainerSectors,
+    .codes = {.noBigFile = "Code 100a - Error No BigFile Selected ",
+              .openImage = "Code 101e - Error Opening %s",
+              .notThisDisc = "Code 1101a - invalid file header or File Encrypted %s",
+              .outputs = {"Code 1101b - Error Opening %s", "Code 1101c - Error Opening %s",
+                          "Code 1104- Error Opening %s"},
+              .udfUnsupported = "1101k",
+              .unlistedData = "1101m"},
+    .rebuild = {.relink = {.volumeBase = kVolume.base, .sectorBias = kContainerSectors}},
 };
 
 void ListImage(const kelvo::PluginArguments& arguments)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 100a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kCvmImage, arguments);
-    kelvo::InputFile image;
-    if (!image.Open(paths.bigFile))
-        kelvo::Fail("Code 101e - Error Opening %s", paths.bigFile.c_str());
-    if (!image.Matches(kTerminatorOffset, kTerminator))
-        kelvo::Fail("Code 1101a - invalid file header or File Encrypted %s", paths.bigFile.c_str());
-
-    ListingOutputs outputs({paths.lbaList, arguments.bigFolder + arguments.bigName + "-Filelist.txt", paths.lbaIndex},
-                           {"Code 1101b - Error Opening %s", "Code 1101c - Error Opening %s",
-                            "Code 1104- Error Opening %s"});
-
-    const std::vector<PathTableDirectory> directories = ReadPathTable(image, kVolume);
-    std::vector<LbaListEntry> entries =
-        EntriesOf(image, ListVolumeFiles(image, kVolume, directories, {.listHidden = false}),
-                  {.sectorBase = kContainerSectors});
-
-    // Everything before the first file, and never less than the image's own structures.
-    const std::uint64_t firstFile = entries.empty() ? 0 : entries.front().startLba - kContainerSectors;
-    const ImageTrees trees =
-        ReadRebuildableTrees(image, kVolume.base, TreeRecords::StructuresAndFiles, paths.bigFile, "1101k");
-    const std::uint64_t head =
-        std::uint64_t(HeaderSectors(image, firstFile, trees.iso, trees.udf)) + kContainerSectors;
-    if (head > UINT32_MAX)
-        Damaged(image, "the image's directories end beyond what a list can count");
-    RequireAllDataListed(trees, entries, kContainerSectors, head - kContainerSectors, paths.bigFile, "1101m");
-
-    kelvo::EntryList list;
-    AddEntries(list, std::move(entries), static_cast<std::uint32_t>(head));
-    outputs.Write(list, 3);
+    ListDiscImage(kCvm, arguments);
 }
 
-// Each file's record gets its new image sector and size; the image's length
-// and volume size stay.
 void PatchImage(const kelvo::PluginArguments& arguments)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 400a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kCvmImage, arguments);
-    BinaryFile image;
-    if (!image.OpenReadWrite(paths.newPatched))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-
-    RelinkRequest request;
-    request.newFile = paths.newPatched;
-    request.relinkList = paths.relinkList;
-    request.lbaIndex = paths.lbaIndex;
-    request.columns = 3;
-    request.volumeBase = kVolume.base;
-    request.sectorBias = kContainerSectors;
-    PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, paths.newPatched);
+    ShrinkDiscImage(kCvm, arguments);
 }
 
 } // namespace
 
-KELVO_DISC_IMAGE_PLUGIN(kCvmImage, ListImage, PatchImage)
+KELVO_ONE_FILE_PLUGIN(kCvmImage)

@@ -18,8 +18,10 @@
 // Column 4 of a DVD list is where the file's UDF extent descriptor lies (the
 // generator's layout, GeneratorUdf.h). The head never ends before the last
 // structure of any tree (DiscHead.h).
-#include "DiscImageExports.h"
+#include "DiscImageShell.h"
 #include "DiscImageWalk.h"
+
+#include "PluginExports.h"
 
 namespace {
 
@@ -88,67 +90,46 @@ void AddUdfColumn(kelvo::InputFile& image, std::vector<LbaListEntry>& entries)
     }
 }
 
-void ListImage(const kelvo::PluginArguments& arguments);
-void ShrinkImage(const kelvo::PluginArguments& arguments);
-
-constexpr kelvo::PluginDescriptor kDvd5IsoPs2 = {
-    .displayName = "PS2 CdDvd5 |PSP UMD ISO Shrinker v1.05 *.ISO",
-    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
-    .padding = 1,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 4,
-    .trailer = {.headerTag = "ISO Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".iso",
-                .tableFileExtension = ".iso"},
-};
-
-void ListImage(const kelvo::PluginArguments& arguments)
+// The sector after the last directory; on a DVD image, after the run of UDF
+// file entries behind it, and column 4 filled.
+std::uint64_t HeadRule(ListedVolume& listed)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 100a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kDvd5IsoPs2, arguments);
-    kelvo::InputFile image;
-    if (!image.Open(paths.bigFile))
-        kelvo::Fail("Code 101e - Error Opening %s", paths.bigFile.c_str());
-    const DiscKind kind = KindOf(ByteAt(image, kSystemIdentifierByte), ByteAt(image, kApplicationUseByte));
-    if (!image.Matches(kApplicationUseByte, "CD-") && !image.Matches(kDvdMarker, "DVD"))
-        kelvo::Fail("Code 1101a - invalid file header %s", paths.bigFile.c_str());
-
-    ListingOutputs outputs({paths.lbaList, arguments.bigFolder + arguments.bigName + "-Filelist.txt", paths.lbaIndex},
-                           {"Code 1101c - Error Opening %s", "Code 1101d - Error Opening %s",
-                            "Code 1104- Error Opening %s"});
-
-    const IsoVolume volume;
-    const std::vector<PathTableDirectory> directories = ReadPathTable(image, volume);
-    std::vector<LbaListEntry> entries =
-        EntriesOf(image, ListVolumeFiles(image, volume, directories, {.listHidden = true}), {});
-    const LastDirectory last = FindLastDirectory(image, volume, directories);
-    std::uint64_t headRule = std::uint64_t(last.extent) + SectorsFor(last.size);
-    if (kind == DiscKind::Dvd && !entries.empty()) {
-        AddUdfColumn(image, entries);
-        const auto runEnd = generator::EndOfFileEntryRun(image, std::uint64_t(last.extent) + 1);
-        if (!runEnd)
-            NoGeneratorEntries(image, "no UDF file entry follows the last directory");
-        headRule = *runEnd;
-    }
-
-    const ImageTrees trees = ReadRebuildableTrees(image, volume.base, TreeRecords::Structures, paths.bigFile, "1101k");
-
-    kelvo::EntryList list;
-    AddEntries(list, std::move(entries), HeaderSectors(image, headRule, trees.iso, trees.udf));
-    outputs.Write(list, kind == DiscKind::Dvd ? 4 : 3);
+    const LastDirectory last = FindLastDirectory(listed.image, listed.shape.volume, listed.directories);
+    if (DiscKind(listed.shape.kind) != DiscKind::Dvd || listed.entries.empty())
+        return std::uint64_t(last.extent) + SectorsFor(last.size);
+    AddUdfColumn(listed.image, listed.entries);
+    const auto runEnd = generator::EndOfFileEntryRun(listed.image, std::uint64_t(last.extent) + 1);
+    if (!runEnd)
+        NoGeneratorEntries(listed.image, "no UDF file entry follows the last directory");
+    return *runEnd;
 }
 
-// The end of a rebuilt image, reopened after the patches as the kind asks.
-void OpenEnd(BinaryFile& image, const std::string& path, const char* code)
+bool ReadListingKind(kelvo::InputFile& image, ListingShape& shape)
 {
-    if (!image.OpenReadWrite(path))
-        kelvo::Fail(code, path.c_str());
+    const DiscKind kind = KindOf(ByteAt(image, kSystemIdentifierByte), ByteAt(image, kApplicationUseByte));
+    shape.kind = static_cast<std::uint32_t>(kind);
+    shape.columns = kind == DiscKind::Dvd ? 4 : 3;
+    return image.Matches(kApplicationUseByte, "CD-") || image.Matches(kDvdMarker, "DVD");
+}
+
+// The shrinker takes the kind by the same rule but asks for no marker, so
+// bytes no rule matches close the image as a DVD image. An image too short to
+// hold them is refused.
+bool ReadRebuiltKind(kelvo::InputFile& rebuilt, RebuildShape& shape)
+{
+    if (rebuilt.Size() <= kApplicationUseByte)
+        return false;
+    const DiscKind kind = KindOf(rebuilt.U8(kSystemIdentifierByte), rebuilt.U8(kApplicationUseByte));
+    shape.kind = static_cast<std::uint32_t>(kind);
+    shape.relink.columns = kind == DiscKind::Dvd ? 4 : 3;
+    shape.relink.generatorColumn = kind == DiscKind::Dvd;
+    return true;
 }
 
 void CloseDvd(const std::string& path, const std::vector<std::uint64_t>& descriptors)
 {
     BinaryFile image;
-    OpenEnd(image, path, "Code 4001dvd - Error!!! Opening [%s]");
+    ReopenRebuiltImage(image, path, "Code 4001dvd - Error!!! Opening [%s]");
     ImageTail tail(image, path);
     const std::uint64_t sectors = tail.PadToWholeSectors();
     if (sectors != tail.VolumeSize()) {
@@ -159,7 +140,7 @@ void CloseDvd(const std::string& path, const std::vector<std::uint64_t>& descrip
     }
     CloseRebuiltImage(image, path);
 
-    OpenEnd(image, path, "Code 4002dvd - Error!!! Opening [%s]");
+    ReopenRebuiltImage(image, path, "Code 4002dvd - Error!!! Opening [%s]");
     const std::uint64_t now = tail.Length() / kSectorSize;
     if (now != tail.VolumeSize()) {
         tail.WriteAnchor(now);
@@ -171,11 +152,16 @@ void CloseDvd(const std::string& path, const std::vector<std::uint64_t>& descrip
 void CloseCd(const std::string& path, const std::vector<std::uint64_t>& descriptors)
 {
     BinaryFile image;
-    OpenEnd(image, path, "Code 4003cd - Error!!! Opening [%s]");
+    ReopenRebuiltImage(image, path, "Code 4003cd - Error!!! Opening [%s]");
     ImageTail tail(image, path);
     const std::uint64_t sectors = tail.PadToWholeSectors();
-    // Once closed, the volume size counts the post-gap: a second run adds none.
-    if (sectors != tail.VolumeSize()) {
+    // A post-gap this shrinker added ends the image with its mark, and the
+    // volume size counts it: a second run adds none. Any other end gets one,
+    // also when the volume size already counts every sector (an image made
+    // without a post-gap).
+    const bool closed = sectors == tail.VolumeSize() &&
+                        tail.Holds(sectors * kSectorSize - kPostGapMark.size(), kPostGapMark);
+    if (!closed) {
         tail.ZeroSectors(sectors, kPostGapSectors);
         tail.Write((sectors + kPostGapSectors) * kSectorSize - kPostGapMark.size(), kPostGapMark);
         tail.SetVolumeSize(descriptors, sectors + kPostGapSectors);
@@ -186,47 +172,69 @@ void CloseCd(const std::string& path, const std::vector<std::uint64_t>& descript
 void CloseUmd(const std::string& path, const std::vector<std::uint64_t>& descriptors)
 {
     BinaryFile image;
-    OpenEnd(image, path, "Code 4001psp - Error!!! Opening [%s]");
+    ReopenRebuiltImage(image, path, "Code 4001psp - Error!!! Opening [%s]");
     ImageTail tail(image, path);
     tail.SetVolumeSize(descriptors, tail.PadToWholeSectors());
     CloseRebuiltImage(image, path);
 }
 
-void ShrinkImage(const kelvo::PluginArguments& arguments)
+void CloseImage(const std::string& path, const std::vector<std::uint64_t>& descriptors, const RebuildShape& shape)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 400a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kDvd5IsoPs2, arguments);
-    BinaryFile image;
-    if (!image.OpenReadWrite(paths.newPatched))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    unsigned char a = 0, b = 0;
-    image.ReadAt(kSystemIdentifierByte, &a, 1);
-    image.ReadAt(kApplicationUseByte, &b, 1);
-    const DiscKind kind = KindOf(a, b);
-
-    RelinkRequest request;
-    request.newFile = paths.newPatched;
-    request.relinkList = paths.relinkList;
-    request.lbaIndex = paths.lbaIndex;
-    request.columns = kind == DiscKind::Dvd ? 4 : 3;
-    request.generatorColumn = kind == DiscKind::Dvd;
-    const std::vector<std::uint64_t> descriptors = PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, paths.newPatched);
-
-    switch (kind) {
+    switch (DiscKind(shape.kind)) {
     case DiscKind::Dvd:
-        CloseDvd(paths.newPatched, descriptors);
+        CloseDvd(path, descriptors);
         break;
     case DiscKind::Cd:
-        CloseCd(paths.newPatched, descriptors);
+        CloseCd(path, descriptors);
         break;
     case DiscKind::Umd:
-        CloseUmd(paths.newPatched, descriptors);
+        CloseUmd(path, descriptors);
         break;
     }
 }
 
+void ListImage(const kelvo::PluginArguments& arguments);
+void ShrinkImage(const kelvo::PluginArguments& arguments);
+
+constexpr kelvo::PluginDescriptor kDvd5IsoPs2 = {
+    .displayName = "PS2 CdDvd5 |PSP UMD ISO Shrinker v1.05 *.ISO",
+    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
+    .padding = 1,
+    .openMode = kOpenModeOneFile,
+    .listColumns = 4,
+    .trailer = {.headerTag = "ISO Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".iso",
+                .tableFileExtension = ".iso"},
+    .extractWhole = ListImage,
+    .rebuildWhole = ShrinkImage,
+};
+
+constexpr DiscImageFormat kDisc = {
+    .plugin = &kDvd5IsoPs2,
+    .readListing = ReadListingKind,
+    .headRule = HeadRule,
+    .listHidden = true,
+    .codes = {.noBigFile = "Code 100a - Error No BigFile Selected ",
+              .openImage = "Code 101e - Error Opening %s",
+              .notThisDisc = "Code 1101a - invalid file header %s",
+              .outputs = {"Code 1101c - Error Opening %s", "Code 1101d - Error Opening %s",
+                          "Code 1104- Error Opening %s"},
+              .udfUnsupported = "1101k"},
+    .readRebuilt = ReadRebuiltKind,
+    .notRebuiltDisc = "Code 401k - Error!!! %s ends before byte 33792, where a disc image marks its kind; rebuild it "
+                      "from the listed image",
+    .closeImage = CloseImage,
+};
+
+void ListImage(const kelvo::PluginArguments& arguments)
+{
+    ListDiscImage(kDisc, arguments);
+}
+
+void ShrinkImage(const kelvo::PluginArguments& arguments)
+{
+    ShrinkDiscImage(kDisc, arguments);
+}
+
 } // namespace
 
-KELVO_DISC_IMAGE_PLUGIN(kDvd5IsoPs2, ListImage, ShrinkImage)
+KELVO_ONE_FILE_PLUGIN(kDvd5IsoPs2)

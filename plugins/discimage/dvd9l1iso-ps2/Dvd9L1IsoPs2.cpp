@@ -15,8 +15,10 @@
 // last directory's end. Either way it keeps every tree's structures. Hidden
 // files are not listed: a layer that keeps data in one behind the head is
 // refused, since the rebuilt layer would not hold it.
-#include "DiscImageExports.h"
+#include "DiscImageShell.h"
 #include "DiscImageWalk.h"
+
+#include "PluginExports.h"
 
 namespace {
 
@@ -27,46 +29,66 @@ constexpr std::uint64_t kCdMarker = 33792;
 constexpr std::uint64_t kBeaMarker = 36864;
 constexpr std::string_view kBea("\0BE", 3);
 
-// The layer-1 names: GAME.ISO gives GAMEL1.ISO.tqx and NEW-GAMEL1.ISO.
-struct LayerOneNames {
-    std::string fileList;
-    std::string lbaIndex;
-    std::string newFile;
-};
-
-LayerOneNames NamesOf(const kelvo::PluginArguments& arguments)
-{
-    const std::size_t dot = arguments.bigName.rfind('.');
-    const std::string stem = dot == std::string::npos ? arguments.bigName : arguments.bigName.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : arguments.bigName.substr(dot);
-    return {arguments.bigFolder + "filelistL1.txt", arguments.bigFolder + stem + "L1" + extension + ".tqx",
-            arguments.bigFolder + "NEW-" + stem + "L1" + extension};
-}
-
-struct LayerOne {
-    std::uint32_t start = 0;  // L1, a sector of the whole image
-    bool udf = false;         // a UDF layer, else a CD-marked one
-    IsoVolume Volume() const { return {.base = std::uint64_t(start) * kSectorSize}; }
-};
-
-bool FindLayerOne(kelvo::InputFile& image, LayerOne& layer)
+// Layer 1 of the image, and whether it is a UDF layer (else a CD-marked one).
+bool ReadLayerOne(kelvo::InputFile& image, ListingShape& shape)
 {
     if (image.Size() < kPrimaryVolumeSize + 4)
         return false;
     const std::uint32_t layerZeroSize = image.U32LE(kPrimaryVolumeSize);
     if (layerZeroSize < kLayerOneLead)
         return false;
-    layer.start = layerZeroSize - kLayerOneLead;
-    const std::uint64_t base = layer.Volume().base;
-    if (image.Matches(base + kCdMarker, "CD-"))
-        return true;
-    layer.udf = image.Matches(base + kBeaMarker, kBea);
-    return layer.udf;
+    const std::uint32_t start = layerZeroSize - kLayerOneLead;
+    const std::uint64_t base = std::uint64_t(start) * kSectorSize;
+    const bool udf = !image.Matches(base + kCdMarker, "CD-");
+    if (udf && !image.Matches(base + kBeaMarker, kBea))
+        return false;
+    shape.volume.base = base;
+    shape.placement = {.sectorBase = start, .recordBase = base};
+    shape.kind = udf;
+    shape.secondIndexWord = start;
+    return true;
+}
+
+// On a UDF layer the sector after the last directory's first sector, or after
+// the run of UDF file entries behind it when there is one; on a CD-marked
+// layer the sector after the whole last directory.
+std::uint64_t HeadRule(ListedVolume& listed)
+{
+    const bool udf = listed.shape.kind;
+    const LastDirectory last = FindLastDirectory(listed.image, listed.shape.volume, listed.directories);
+    const std::uint64_t rule = std::uint64_t(last.extent) + (udf ? 1 : SectorsFor(last.size));
+    if (udf) {
+        if (const auto runEnd = generator::EndOfFileEntryRun(listed.image, rule, listed.shape.volume.base))
+            return *runEnd;
+    }
+    return rule;
+}
+
+// The layer the listing took: UDF (BEA01 in sector 18) or CD-marked.
+bool ReadRebuiltLayer(kelvo::InputFile& rebuilt, RebuildShape& shape)
+{
+    shape.kind = rebuilt.Matches(kBeaMarker, kBea);
+    return shape.kind || rebuilt.Matches(kCdMarker, "CD-");
+}
+
+// A UDF layer ends in an anchor; every layer's volume size counts its sectors.
+void CloseLayer(const std::string& path, const std::vector<std::uint64_t>& descriptors, const RebuildShape& shape)
+{
+    BinaryFile image;
+    ReopenRebuiltImage(image, path, "Code 4001r - Error!!! Opening [%s]");
+    ImageTail tail(image, path);
+    const std::uint64_t sectors = tail.PadToWholeSectors();
+    if (shape.kind && sectors != tail.VolumeSize())
+        tail.WriteAnchor(sectors);
+    tail.SetVolumeSize(descriptors, tail.Length() / kSectorSize);
+    CloseRebuiltImage(image, path);
 }
 
 void ListLayer(const kelvo::PluginArguments& arguments);
 void ShrinkLayer(const kelvo::PluginArguments& arguments);
 
+// The list suffix "-LSN1.TXT" gives the layer-1 names: GAME.ISO has its index
+// in GAMEL1.ISO.tqx and its rebuilt layer in NEW-GAMEL1.ISO.
 constexpr kelvo::PluginDescriptor kDvd9L1IsoPs2 = {
     .displayName = "PS2 Dvd9 Layer1 ISO Shrinker v1.0 *.ISO",
     .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
@@ -75,96 +97,40 @@ constexpr kelvo::PluginDescriptor kDvd9L1IsoPs2 = {
     .listColumns = 3,
     .trailer = {.headerTag = "BEA Header", .listSuffix = "-LSN1.TXT", .bigFileExtension = ".iso",
                 .tableFileExtension = ".iso"},
+    .extractWhole = ListLayer,
+    .rebuildWhole = ShrinkLayer,
+};
+
+constexpr DiscImageFormat kLayerOne = {
+    .plugin = &kDvd9L1IsoPs2,
+    .readListing = ReadLayerOne,
+    .headRule = HeadRule,
+    .fileListName = "filelistL1.txt",
+    .refusedSubject = "layer 1 of ",
+    .codes = {.noBigFile = "Code 100a - Error No BigFile Selected ",
+              .openImage = "Code 101e - Error Opening %s",
+              .notThisDisc = "Code 1101a - invalid dvd9 layer1 file header %s",
+              .outputs = {"Code 1101b - Error Opening %s", "Code 1101c - Error Opening %s",
+                          "Code 1104- Error Opening %s"},
+              .udfUnsupported = "1101k",
+              .unlistedData = "1101m",
+              .headPastSecondWord = "Code 1101l - Error!!! layer 1 of %s keeps a head of %u sectors, more than "
+                                    "layer 0's %u; the index cannot hold both"},
+    .readRebuilt = ReadRebuiltLayer,
+    .notRebuiltDisc = "Code 4049 - invalid file header %s",
+    .closeImage = CloseLayer,
 };
 
 void ListLayer(const kelvo::PluginArguments& arguments)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 100a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kDvd9L1IsoPs2, arguments);
-    const LayerOneNames names = NamesOf(arguments);
-    kelvo::InputFile image;
-    if (!image.Open(paths.bigFile))
-        kelvo::Fail("Code 101e - Error Opening %s", paths.bigFile.c_str());
-    LayerOne layer;
-    if (!FindLayerOne(image, layer))
-        kelvo::Fail("Code 1101a - invalid dvd9 layer1 file header %s", paths.bigFile.c_str());
-
-    ListingOutputs outputs({paths.lbaList, names.fileList, names.lbaIndex},
-                           {"Code 1101b - Error Opening %s", "Code 1101c - Error Opening %s",
-                            "Code 1104- Error Opening %s"});
-
-    const IsoVolume volume = layer.Volume();
-    const std::vector<PathTableDirectory> directories = ReadPathTable(image, volume);
-    std::vector<LbaListEntry> entries =
-        EntriesOf(image, ListVolumeFiles(image, volume, directories, {.listHidden = false}),
-                  {.sectorBase = layer.start, .recordBase = layer.Volume().base});
-    const LastDirectory last = FindLastDirectory(image, volume, directories);
-    std::uint64_t headRule = std::uint64_t(last.extent) + (layer.udf ? 1 : SectorsFor(last.size));
-    if (layer.udf) {
-        if (const auto runEnd = generator::EndOfFileEntryRun(image, headRule, volume.base))
-            headRule = *runEnd;
-    }
-
-    const ImageTrees trees =
-        ReadRebuildableTrees(image, volume.base, TreeRecords::StructuresAndFiles, paths.bigFile, "1101k");
-    const std::uint32_t head = HeaderSectors(image, headRule, trees.iso, trees.udf);
-    // The program sorts the index's start words: the head must stay below L1.
-    if (head > layer.start)
-        kelvo::Fail("Code 1101l - Error!!! layer 1 of %s keeps a head of %u sectors, more than layer 0's %u; the "
-                    "index cannot hold both",
-                    paths.bigFile.c_str(), head, layer.start);
-
-    RequireAllDataListed(trees, entries, layer.start, head, "layer 1 of " + paths.bigFile, "1101m");
-
-    kelvo::EntryList list;
-    AddEntries(list, std::move(entries), head);
-    outputs.Write(list, 3, layer.start);
+    ListDiscImage(kLayerOne, arguments);
 }
 
 void ShrinkLayer(const kelvo::PluginArguments& arguments)
 {
-    if (arguments.bigName.empty())
-        kelvo::Fail("Code 400a - Error No BigFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(kDvd9L1IsoPs2, arguments);
-    const LayerOneNames names = NamesOf(arguments);
-    BinaryFile image;
-    if (!image.OpenReadWrite(names.newFile))
-        kelvo::Fail("Code 401 - Error Opening %s", names.newFile.c_str());
-    if (!FileExists(paths.relinkList))
-        kelvo::Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
-    std::uint64_t indexSize = 0;
-    if (!GetFileSize(names.lbaIndex, indexSize))
-        kelvo::Fail("Code 404- Error Opening %s", names.lbaIndex.c_str());
-    // The layer the listing took: UDF (BEA01 in sector 18) or CD-marked.
-    bool udfLayer = false;
-    {
-        kelvo::InputFile rebuilt;
-        const bool opened = rebuilt.Open(names.newFile);
-        udfLayer = opened && rebuilt.Matches(kBeaMarker, kBea);
-        if (!udfLayer && !(opened && rebuilt.Matches(kCdMarker, "CD-")))
-            kelvo::Fail("Code 4049 - invalid file header %s", names.newFile.c_str());
-    }
-
-    RelinkRequest request;
-    request.newFile = names.newFile;
-    request.relinkList = paths.relinkList;
-    request.lbaIndex = names.lbaIndex;
-    request.columns = 3;
-    const std::vector<std::uint64_t> descriptors = PatchRelinkedFiles(image, request);
-    CloseRebuiltImage(image, names.newFile);
-
-    // A UDF layer ends in an anchor; every layer's volume size counts its sectors.
-    if (!image.OpenReadWrite(names.newFile))
-        kelvo::Fail("Code 4001r - Error!!! Opening [%s]", names.newFile.c_str());
-    ImageTail tail(image, names.newFile);
-    const std::uint64_t sectors = tail.PadToWholeSectors();
-    if (udfLayer && sectors != tail.VolumeSize())
-        tail.WriteAnchor(sectors);
-    tail.SetVolumeSize(descriptors, tail.Length() / kSectorSize);
-    CloseRebuiltImage(image, names.newFile);
+    ShrinkDiscImage(kLayerOne, arguments);
 }
 
 } // namespace
 
-KELVO_DISC_IMAGE_PLUGIN(kDvd9L1IsoPs2, ListLayer, ShrinkLayer)
+KELVO_ONE_FILE_PLUGIN(kDvd9L1IsoPs2)

@@ -19,10 +19,10 @@ public:
 
     // The 16 bytes at offset, or nullptr when they do not all lie in the image.
     const unsigned char* At(std::uint64_t offset);
-    bool Equals(std::uint64_t offset, const unsigned char (&block)[kBlockSize]);
+    [[nodiscard]] bool Equals(std::uint64_t offset, const unsigned char (&block)[kBlockSize]);
 
     // The first offset, a multiple of 16 from `from` on, whose block equals `block`.
-    bool Find(std::uint64_t from, const unsigned char (&block)[kBlockSize], std::uint64_t& found);
+    [[nodiscard]] bool Find(std::uint64_t from, const unsigned char (&block)[kBlockSize], std::uint64_t& found);
 
 private:
     InputFile& m_image;

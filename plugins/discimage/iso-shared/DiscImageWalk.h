@@ -1,6 +1,7 @@
-// The ISO 9660 / Joliet / UDF walk the disc-image plug-ins share. A plug-in
-// source includes this header and strings the steps together with its own
-// constants; nothing here keeps state between calls.
+// The ISO 9660 / Joliet / UDF walk the disc-image plug-ins share. The shell
+// (DiscImageShell.h) strings the steps together; a plug-in's own rules (its
+// marks, head rule and close) use them with its constants. Nothing here keeps
+// state between calls.
 //
 // Listing (EXTRACTLBA):
 //   IsoVolume          where the volume lies in the file (base: 0, the DVD9

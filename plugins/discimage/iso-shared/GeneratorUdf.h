@@ -34,7 +34,7 @@ constexpr std::uint32_t kFileEntryTagWord = 0x00020105;
 
 // Where the first file's allocation descriptor lies (the extent table T), or
 // nothing when no generator file entry points at a file before the image ends.
-std::optional<std::uint64_t> FindExtentTable(InputFile& image);
+[[nodiscard]] std::optional<std::uint64_t> FindExtentTable(InputFile& image);
 
 struct TableExtent {
     std::uint64_t position = 0;  // of the allocation descriptor in the image
@@ -46,7 +46,8 @@ struct TableExtent {
 // blocks keep table order); nothing when one of them does not lie in a file
 // entry's sector. The k-th file in start order has the k-th descriptor when
 // both name the same files; MatchExtents pairs them by what they hold.
-std::optional<std::vector<TableExtent>> ReadExtentTable(InputFile& image, std::uint64_t table, std::size_t count);
+[[nodiscard]] std::optional<std::vector<TableExtent>> ReadExtentTable(InputFile& image, std::uint64_t table,
+                                                                     std::size_t count);
 
 // The descriptor of each file (start sector, size in bytes), in the files'
 // order: one that names the same sector, of the same length (the first
@@ -63,9 +64,10 @@ std::vector<const TableExtent*> MatchExtents(const std::vector<TableExtent>& tab
 // The sector after the run of file entry sectors found from `from` on, or
 // nothing when no file entry sector follows before the image ends. Sectors
 // count from base (the byte offset of the volume's sector 0).
-std::optional<std::uint64_t> EndOfFileEntryRun(InputFile& image, std::uint64_t from, std::uint64_t base = 0);
+[[nodiscard]] std::optional<std::uint64_t> EndOfFileEntryRun(InputFile& image, std::uint64_t from,
+                                                             std::uint64_t base = 0);
 
 // The partition's first sector from the file set descriptor, or nothing.
-std::optional<std::uint32_t> FindPartitionStart(InputFile& image);
+[[nodiscard]] std::optional<std::uint32_t> FindPartitionStart(InputFile& image);
 
 } // namespace kelvo::disc::generator

@@ -19,6 +19,12 @@ std::string AnchorSector(std::uint64_t sector)
     return bytes;
 }
 
+void ReopenRebuiltImage(BinaryFile& image, const std::string& path, const char* code)
+{
+    if (!image.OpenReadWrite(path))
+        Fail(code, path.c_str());
+}
+
 void CloseRebuiltImage(BinaryFile& image, const std::string& path)
 {
     if (!image.Close())
@@ -59,13 +65,27 @@ void ImageTail::WriteAnchor(std::uint64_t sector)
     Write(sector * kSectorSize, AnchorSector(sector));
 }
 
+void ImageTail::Read(std::uint64_t offset, void* bytes, std::size_t length)
+{
+    if (!m_image.ReadAt(offset, bytes, length))
+        Fail("Code 4010r - Error!!! Reading [%s]: %s", m_path.c_str(), std::strerror(errno));
+}
+
+bool ImageTail::Holds(std::uint64_t offset, std::string_view bytes)
+{
+    const std::uint64_t length = Length();
+    if (offset > length || bytes.size() > length - offset)
+        return false;
+    std::string held(bytes.size(), '\0');
+    Read(offset, held.data(), held.size());
+    return held == bytes;
+}
+
 std::uint32_t ImageTail::VolumeSize(std::uint64_t field)
 {
     unsigned char bytes[4] = {};
-    if (!m_image.ReadAt(field, bytes, sizeof bytes))
-        Fail("Code 4010r - Error!!! Reading [%s]: %s", m_path.c_str(), std::strerror(errno));
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    Read(field, bytes, sizeof bytes);
+    return kelvo::LoadLE32(bytes);
 }
 
 void ImageTail::SetVolumeSize(const std::vector<std::uint64_t>& descriptors, std::uint64_t sectors)

@@ -38,17 +38,26 @@ public:
     void Write(std::uint64_t offset, std::string_view bytes);
     void WriteAnchor(std::uint64_t sector);
 
+    // Whether the image holds bytes at offset (false when it ends before them).
+    [[nodiscard]] bool Holds(std::uint64_t offset, std::string_view bytes);
+
     std::uint32_t VolumeSize(std::uint64_t field = kPrimaryVolumeSize);
     // sectors, little- and big-endian, into the volume size of each descriptor.
     void SetVolumeSize(const std::vector<std::uint64_t>& descriptors, std::uint64_t sectors);
 
 private:
+    void Read(std::uint64_t offset, void* bytes, std::size_t length);
+
     BinaryFile& m_image;
     const std::string& m_path;
 };
 
 // The anchor sector for a sector number, sealed.
 std::string AnchorSector(std::uint64_t sector);
+
+// Opens a rebuilt image again to close its end; code ("... [%s]") names a
+// failure.
+void ReopenRebuiltImage(BinaryFile& image, const std::string& path, const char* code);
 
 // Closes a rebuilt image; a write the close reports failed ends the call.
 void CloseRebuiltImage(BinaryFile& image, const std::string& path);

@@ -38,15 +38,15 @@ Relocation ReadMove(InputFile& image, const RelinkRequest& request, const Relink
     image.Read(record, bytes.data(), bytes.size());
     const std::uint32_t extent = LoadLE32(bytes, kRecordExtent);
     const std::uint32_t size = LoadLE32(bytes, kRecordDataLength);
-    const bool bothOrders = SwapBytes32(extent) == LoadLE32(bytes, kRecordExtent + 4) &&
-                            SwapBytes32(size) == LoadLE32(bytes, kRecordDataLength + 4);
+    const bool bothOrders =
+        extent == LoadBE32(bytes, kRecordExtent + 4) && size == LoadBE32(bytes, kRecordDataLength + 4);
     const std::size_t length = static_cast<unsigned char>(bytes[kRecordLength]);
     const std::size_t nameLength = static_cast<unsigned char>(bytes[kRecordNameLength]);
     if (!bothOrders || length < kRecordName + nameLength || (bytes[kRecordFlags] & kDirectoryFlag))
         NotARecord(request, line, "a file's directory record", field);
-    if (line.values.startLba < request.sectorBias)
+    if (line.values.startLba < request.layout.sectorBias)
         NotARecord(request, line, "a start inside the image", field);
-    return {extent, size, line.values.startLba - request.sectorBias, line.values.fileSize};
+    return {extent, size, line.values.startLba - request.layout.sectorBias, line.values.fileSize};
 }
 
 // The DVD-ROM generator's column: the line's file entry gets the new extent,
@@ -64,7 +64,7 @@ void PlanGeneratorColumn(InputFile& image, const RelinkRequest& request, const R
         position - sector != layout.descriptorsAt)
         NotARecord(request, line, "a UDF file entry's extent", position);
     std::string why;
-    const udf::DataRun run{line.values.startLba - request.sectorBias, line.values.fileSize};
+    const udf::DataRun run{line.values.startLba - request.layout.sectorBias, line.values.fileSize};
     if (!udf::SetDataRuns(entry, layout, partitionStart, {run}, why))
         Fail("Code 4007 - Error!!! the UDF tree of %s cannot follow the rebuilt files: the file entry of line %ld "
              "of %s: %s",
@@ -82,7 +82,7 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
     if (!GetFileSize(request.lbaIndex, indexSize))
         Fail("Code 404- Error Opening %s", request.lbaIndex.c_str());
     const std::vector<RelinkLine> lines =
-        ReadRelinkLines(request.relinkList, indexSize / kIndexRecordSize, request.columns);
+        ReadRelinkLines(request.relinkList, indexSize / kIndexRecordSize, request.layout.columns);
 
     InputFile rebuilt;
     if (!rebuilt.Open(request.newFile))
@@ -92,10 +92,11 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
     ImagePatches patches;
     for (const RelinkLine& line : lines) {
         table.Add(ReadMove(rebuilt, request, line));
-        patches.Put(line.values.lbaPos, ExtentField(line.values.startLba - request.sectorBias, line.values.fileSize));
+        const std::uint32_t extent = line.values.startLba - request.layout.sectorBias;
+        patches.Put(line.values.lbaPos, ExtentField(extent, line.values.fileSize));
         PumpMessages();
     }
-    if (request.generatorColumn && !lines.empty()) {
+    if (request.layout.generatorColumn && !lines.empty()) {
         const auto partitionStart = generator::FindPartitionStart(rebuilt);
         if (!partitionStart)
             Fail("Code 4006 - Error!!! no UDF file set descriptor (OSTA Compressed) in %s; is this a PS2 DVD image?",
@@ -104,9 +105,9 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
             PlanGeneratorColumn(rebuilt, request, line, *partitionStart, patches);
     }
 
-    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.volumeBase, TreeRecords::StructuresAndFiles);
+    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase, TreeRecords::StructuresAndFiles);
     PlanIsoTreePatches(trees, table, patches);
-    const udf::Volume volume = udf::ReadVolume(rebuilt, request.volumeBase);
+    const udf::Volume volume = udf::ReadVolume(rebuilt, request.layout.volumeBase);
     const std::string why = PlanUdfPatches(rebuilt, volume, table, patches);
     if (!why.empty())
         Fail("Code 4007 - Error!!! the UDF tree of %s cannot follow the rebuilt files: %s", request.newFile.c_str(),

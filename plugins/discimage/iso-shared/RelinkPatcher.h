@@ -15,14 +15,19 @@
 
 namespace kelvo::disc {
 
-struct RelinkRequest {
-    std::string newFile;
-    std::string relinkList;
-    std::string lbaIndex;
+// Where a relink list's values go in the rebuilt file.
+struct RelinkLayout {
     int columns = 3;               // of the relink list
     bool generatorColumn = false;  // column 4 is the UDF extent position of the DVD-ROM generator layout
     std::uint64_t volumeBase = 0;  // byte offset of the ISO volume's sector 0 in the rebuilt file
     std::uint32_t sectorBias = 0;  // a listed StartLba is the extent + this
+};
+
+struct RelinkRequest {
+    std::string newFile;
+    std::string relinkList;
+    std::string lbaIndex;
+    RelinkLayout layout;
 };
 
 // Opens the relink list ("Code 402") and the index ("Code 404- "), reads at

@@ -1,5 +1,7 @@
 #include "UdfDescriptors.h"
 
+#include "ByteOrder.h"
+
 #include <array>
 
 namespace kelvo::disc::udf {
@@ -43,8 +45,7 @@ std::uint16_t TagIdentifier(const std::string& bytes, std::size_t at)
 {
     if (at + 2 > bytes.size())
         return 0;
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return kelvo::LoadLE16(bytes.data() + at);
 }
 
 bool IsDescriptor(const std::string& bytes, std::size_t at, std::uint16_t identifier)
@@ -58,14 +59,10 @@ bool IsDescriptor(const std::string& bytes, std::size_t at, std::uint16_t identi
 void SealDescriptor(std::string& bytes, std::size_t descriptorLength, std::uint32_t tagLocation)
 {
     auto* tag = reinterpret_cast<unsigned char*>(bytes.data());
-    for (int i = 0; i < 4; ++i)
-        tag[12 + i] = static_cast<unsigned char>(tagLocation >> (8 * i));
+    kelvo::StoreLE32(tag + 12, tagLocation);
     const std::size_t crcLength = descriptorLength > kTagSize ? descriptorLength - kTagSize : 0;
-    const std::uint16_t crc = Crc(tag + kTagSize, crcLength);
-    tag[8] = static_cast<unsigned char>(crc);
-    tag[9] = static_cast<unsigned char>(crc >> 8);
-    tag[10] = static_cast<unsigned char>(crcLength);
-    tag[11] = static_cast<unsigned char>(crcLength >> 8);
+    kelvo::StoreLE16(tag + 8, Crc(tag + kTagSize, crcLength));
+    kelvo::StoreLE16(tag + 10, static_cast<std::uint16_t>(crcLength));
     tag[4] = TagChecksum(tag);
 }
 

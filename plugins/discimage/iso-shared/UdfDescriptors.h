@@ -31,7 +31,7 @@ std::uint8_t TagChecksum(const unsigned char* tag);
 
 std::uint16_t TagIdentifier(const std::string& bytes, std::size_t at = 0);
 // The identifier and a checksum that adds up: a descriptor, not stray bytes.
-bool IsDescriptor(const std::string& bytes, std::size_t at, std::uint16_t identifier);
+[[nodiscard]] bool IsDescriptor(const std::string& bytes, std::size_t at, std::uint16_t identifier);
 
 // Sets the tag location, the CRC over the descriptor's body (descriptorLength
 // bytes in all, tag included) and then the checksum.

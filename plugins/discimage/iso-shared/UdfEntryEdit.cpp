@@ -41,8 +41,7 @@ bool SetDataRuns(std::string& entry, const EntryLayout& layout, std::uint32_t pa
             StoreLE32(descriptor, 0, length);
             StoreLE32(descriptor, 4, static_cast<std::uint32_t>(block));
             if (layout.LongDescriptors()) {
-                descriptor[8] = static_cast<char>(reference);
-                descriptor[9] = static_cast<char>(reference >> 8);
+                kelvo::StoreLE16(descriptor.data() + 8, reference);
             }
             descriptors += descriptor;
             blocks += SectorsFor(length);

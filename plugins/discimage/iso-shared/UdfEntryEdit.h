@@ -20,7 +20,7 @@ struct DataRun {
 // entry: the entry's whole sector. partitionStart: the sector its block
 // numbers count from. False, with why, when the new descriptors do not fit the
 // entry's sector or a run lies before the partition.
-bool SetDataRuns(std::string& entry, const EntryLayout& layout, std::uint32_t partitionStart,
+[[nodiscard]] bool SetDataRuns(std::string& entry, const EntryLayout& layout, std::uint32_t partitionStart,
                  const std::vector<DataRun>& runs, std::string& why);
 
 } // namespace kelvo::disc::udf

@@ -38,9 +38,9 @@ struct PartitionMap {
 // The maps of a logical volume descriptor (count at +268, maps from +440).
 // False, with why, for a map of another kind (virtual, sparable) or one that
 // runs past the descriptor.
-bool ReadPartitionMaps(const std::string& descriptor, std::vector<PartitionMap>& maps, std::string& why);
+[[nodiscard]] bool ReadPartitionMaps(const std::string& descriptor, std::vector<PartitionMap>& maps, std::string& why);
 
 // The sector of a block of a run of extents, or nothing past their end.
-std::optional<std::uint64_t> SectorOfBlock(const std::vector<Extent>& extents, std::uint64_t block);
+[[nodiscard]] std::optional<std::uint64_t> SectorOfBlock(const std::vector<Extent>& extents, std::uint64_t block);
 
 } // namespace kelvo::disc::udf

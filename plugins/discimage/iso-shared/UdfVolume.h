@@ -76,6 +76,6 @@ struct EntryLayout {
 };
 // False when the bytes are no (extended) file entry, its descriptors do not
 // fit its sector or their form is none of the three above.
-bool ReadEntryLayout(const std::string& entry, EntryLayout& layout);
+[[nodiscard]] bool ReadEntryLayout(const std::string& entry, EntryLayout& layout);
 
 } // namespace kelvo::disc::udf

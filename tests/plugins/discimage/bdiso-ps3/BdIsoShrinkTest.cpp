@@ -65,9 +65,10 @@ TEST_F(BdIso, EveryTreeFollowsGrownAndShrunkFilesOfToolImages)
     for (const Mark mark : {Mark::Nero, Mark::PlayStation3}) {
         SCOPED_TRACE(mark == Mark::Nero ? "Nero" : "PlayStation3");
         kit::ScratchFolder folder;
-        MakeToolImage(folder, mark, SourceFiles());
+        const std::string image = MakeToolImage(folder, mark, SourceFiles());
+        const auto data = tools::DataInStartOrder(image, SourceFiles());
         tools::Tree edited;
-        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.ISO"},
+        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.ISO", "", data},
                                       [&](const std::string& extracted) {
                                           EditFolder(extracted);
                                           edited = tools::ReadTree(extracted);
@@ -92,9 +93,15 @@ TEST_F(BdIso, TheMetadataPartitionAndItsMirrorFollow)
         kit::ScratchFolder folder;
         std::vector<Ps3File> files = FixtureFiles();
         files.push_back({"PS3_GAME\\USRDIR\\BIG.PKG", {Pattern(2048, 20), Pattern(4096, 21), Pattern(300, 22)}});
-        folder.Write("BD.ISO", MakePs3DiscImage(files, {.mirrorCopy = mirrorCopy}));
+        ps3fixture::Ps3Layout layout;
+        folder.Write("BD.ISO", MakePs3DiscImage(files, {.mirrorCopy = mirrorCopy}, &layout));
+        std::vector<tools::PlacedData> placed;
+        for (const Ps3File& file : files)
+            for (std::size_t part = 0; part < file.parts.size(); ++part)
+                placed.push_back({layout.extent.at(file.path).at(part), file.parts[part]});
+        const auto data = tools::InStartOrder(std::move(placed));
         tools::Tree edited;
-        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "BD.ISO"},
+        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "BD.ISO", "", data},
                                       [&](const std::string& extracted) {
                                           EditFolder(extracted);
                                           // Parts of a multi-extent file stay whole sectors.

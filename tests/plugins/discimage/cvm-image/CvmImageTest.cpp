@@ -78,8 +78,9 @@ TEST_F(Cvm, ListsEveryFileThreeSectorsOnAndRoundTrips)
         EXPECT_EQ(kit::LoadU32LE(folder.Read("GAME.CVM.tqx"), 0), listed.front().startLba)
             << "the head: everything before the first file";
 
+        const auto data = tools::DataInStartOrder(InnerImage(folder, cvm), files);
         tools::Tree edited;
-        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.CVM"},
+        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.CVM", "", data},
                                       [&](const std::string& extracted) {
                                           EXPECT_TRUE(tools::ReadTree(extracted) == files) << "Extract File";
                                           EditFolder(extracted);

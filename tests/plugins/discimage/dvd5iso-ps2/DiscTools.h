@@ -5,6 +5,7 @@
 
 #include "ScratchFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,35 @@ inline std::map<std::string, ListedByIsoinfo> IsoinfoFiles(const std::string& im
         files[folder + name] = file;
     }
     return files;
+}
+
+// Data by start sector, equal starts in the order given: the order a disc
+// listing gives its files in, for the round trip's first extraction.
+struct PlacedData {
+    std::uint32_t extent = 0;
+    std::string data;
+};
+
+inline std::vector<std::string> InStartOrder(std::vector<PlacedData> placed)
+{
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedData& a, const PlacedData& b) { return a.extent < b.extent; });
+    std::vector<std::string> data;
+    for (PlacedData& item : placed)
+        data.push_back(std::move(item.data));
+    return data;
+}
+
+// The files of a tool-made image in start order, where isoinfo finds them.
+inline std::vector<std::string> DataInStartOrder(const std::string& image, const Tree& files)
+{
+    const auto listed = IsoinfoFiles(image);
+    std::vector<PlacedData> placed;
+    for (const auto& [path, data] : files) {
+        const std::string isoPath = "/" + path + (path.find('.') == std::string::npos ? "." : "") + ";1";
+        placed.push_back({listed.at(isoPath).extent, data});
+    }
+    return InStartOrder(std::move(placed));
 }
 
 inline std::string IsoinfoExtract(const std::string& image, const std::string& path, bool joliet = false)

@@ -150,6 +150,13 @@ TEST_F(Dvd5Iso, ShrinkerFailuresLeaveTheImageAsItWas)
     };
     for (const auto& c : missing)
         EXPECT_EQ(plugin.RebuildLba(dir.Path(), c.name).message, c.expected);
+    // Too short to hold the bytes that mark its kind of disc (32777, 33792).
+    const std::string cut = image.substr(0, 33000);
+    dir.Write("NEW-CD.ISO", cut);
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "CD.ISO").message,
+              "Code 401k - Error!!! " + dir.File("NEW-CD.ISO") +
+                  " ends before byte 33792, where a disc image marks its kind; rebuild it from the listed image");
+    EXPECT_TRUE(dir.Read("NEW-CD.ISO") == cut);
     dir.Write("NEW-CD.ISO", image);
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "CD.ISO").message,
               "Code 402 - Error Opening " + dir.File("CD.ISO-relink-LSN.TXT"));

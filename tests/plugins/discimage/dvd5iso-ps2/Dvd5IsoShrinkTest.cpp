@@ -103,9 +103,10 @@ TEST_F(Dvd5Shrink, EveryTreeFollowsGrownAndShrunkFiles)
     for (const Flavour& flavour : ToolFlavours()) {
         SCOPED_TRACE(flavour.label);
         kit::ScratchFolder folder;
-        MakeToolImage(folder, flavour, SourceFiles(false));
+        const std::string image = MakeToolImage(folder, flavour, SourceFiles(false));
+        const auto data = tools::DataInStartOrder(image, SourceFiles(false));
         tools::Tree edited;
-        const std::string problem = kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.ISO"},
+        const std::string problem = kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.ISO", "", data},
                                                         [&](const std::string& extracted) {
                                                             EditFolder(extracted);
                                                             edited = tools::ReadTree(extracted);
@@ -128,9 +129,15 @@ TEST_F(Dvd5Shrink, DvdImageKeepsItsUdfPartInStep)
     for (const std::uint32_t firstDataSector : {400u, 0u}) {
         SCOPED_TRACE(firstDataSector);
         kit::ScratchFolder folder;
-        folder.Write("DVD.ISO", MakePs2DiscImage(kDvdFiles, {.marker = DiscMarker::Dvd, .firstDataSector = firstDataSector}));
+        fixture::DiscLayout layout;
+        const fixture::DiscOptions options = {.marker = DiscMarker::Dvd, .firstDataSector = firstDataSector};
+        folder.Write("DVD.ISO", MakePs2DiscImage(kDvdFiles, options, &layout));
+        std::vector<tools::PlacedData> placed;
+        for (const DiscFile& file : kDvdFiles)
+            placed.push_back({layout.extent.at(file.path), file.data});
+        const auto data = tools::InStartOrder(std::move(placed));
         tools::Tree edited;
-        const std::string problem = kit::CheckRoundTrip({plugin.Path(), folder.Path(), "DVD.ISO"},
+        const std::string problem = kit::CheckRoundTrip({plugin.Path(), folder.Path(), "DVD.ISO", "", data},
                                                         [&](const std::string& extracted) {
                                                             EditFolder(extracted);
                                                             edited = tools::ReadTree(extracted);
@@ -180,7 +187,12 @@ TEST_F(Dvd5Shrink, WritesStartAndSizeInBothByteOrders)
     const std::string rebuilt = dir.Read("NEW-CD.ISO");
     EXPECT_EQ(rebuilt.substr(first.lbaPos, 16),
               std::string("\x00\x02\x00\x00\x00\x00\x02\x00\x00\x08\x00\x00\x00\x00\x08\x00", 16));
-    EXPECT_TRUE(rebuilt.substr(0, first.lbaPos) == image.substr(0, first.lbaPos));
+    // Besides the record only the close changes the image: this CD had no
+    // post-gap, and the volume size counts the one it gets.
+    std::string closed = image;
+    const std::uint32_t sectors = static_cast<std::uint32_t>(image.size() / 2048 + 150);
+    closed.replace(16 * 2048 + 80, 8, kit::FixtureBytes().U32LE(sectors).U32BE(sectors).Bytes());
+    EXPECT_TRUE(rebuilt.substr(0, first.lbaPos) == closed.substr(0, first.lbaPos));
     EXPECT_TRUE(rebuilt.substr(first.lbaPos + 16, image.size() - first.lbaPos - 16) ==
                 image.substr(first.lbaPos + 16));
 }
@@ -247,6 +259,11 @@ TEST_F(Dvd5Shrink, ClosesTheImageAsItsKindAsks)
     const std::string dvd = MakePs2DiscImage(files, {.marker = DiscMarker::Dvd});
     const std::string umd = MakePs2DiscImage(files, {.systemId = "PSP GAME"});
     const std::string unmatched = MakePs2DiscImage(files, {.systemId = "SONY", .marker = DiscMarker::Dvd});
+    // A CD this shrinker closed before: its volume size counts the post-gap,
+    // whose mark ends the image.
+    std::string closedCd = cd;
+    closedCd.resize(1150 * 2048 - 7, '\0');
+    closedCd += "postgap";
     auto sized = [](std::string image, std::size_t length, std::uint32_t volume) {
         image.resize(length, '\0');
         image.replace(16 * 2048 + 80, 8, kit::FixtureBytes().U32LE(volume).U32BE(volume).Bytes());
@@ -267,6 +284,8 @@ TEST_F(Dvd5Shrink, ClosesTheImageAsItsKindAsks)
         {"kind bytes no rule matches: closed as a DVD", unmatched, 1000 * 2048, 900, 1150, 1000 * 2048, 1149},
         {"CD of 1000 sectors", cd, 1000 * 2048, 900, 1150, 1150 * 2048 - 7, 0},
         {"CD ending in a partial sector", cd, 1000 * 2048 + 100, 1000, 1151, 1151 * 2048 - 7, 0},
+        {"CD made without a post-gap", cd, 1000 * 2048, 1000, 1150, 1150 * 2048 - 7, 0},
+        {"CD already closed", closedCd, 1150 * 2048, 1150, 1150, 1150 * 2048 - 7, 0},
         {"UMD ending in a partial sector", umd, 1000 * 2048 + 100, 5, 1001, 0, 0},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,56 @@
+#include "DiscImageShell.h"
+
+#include "DiscDamage.h"
+#include "DiscHead.h"
+#include "UnlistedData.h"
+
+#include "EntryList.h"
+#include "PluginFailure.h"
+
+namespace kelvo::disc {
+
+void ListDiscImage(const DiscImageFormat& format, const PluginArguments& arguments)
+{
+    const DiscListingCodes& codes = format.codes;
+    if (arguments.bigName.empty())
+        Fail("%s", codes.noBigFile);
+    const PluginPaths paths = MakePluginPaths(*format.plugin, arguments);
+    InputFile image;
+    if (!image.Open(paths.bigFile))
+        Fail(codes.openImage, paths.bigFile.c_str());
+    ListingShape shape = format.listing;
+    if (!format.readListing(image, shape))
+        Fail(codes.notThisDisc, paths.bigFile.c_str());
+
+    const std::string fileList =
+        arguments.bigFolder + (format.fileListName ? format.fileListName : arguments.bigName + "-Filelist.txt");
+    ListingOutputs outputs({paths.lbaList, fileList, paths.lbaIndex}, codes.outputs);
+
+    const std::vector<PathTableDirectory> directories = ReadPathTable(image, shape.volume);
+    std::vector<LbaListEntry> entries =
+        EntriesOf(image, ListVolumeFiles(image, shape.volume, directories, {.listHidden = format.listHidden}),
+                  shape.placement);
+    ListedVolume listed{image, shape, directories, entries};
+    const std::uint64_t headRule = format.headRule(listed);
+
+    // The unlisted-data check needs every tree's file records; the structures
+    // alone give the head.
+    const TreeRecords wanted = format.listHidden ? TreeRecords::Structures : TreeRecords::StructuresAndFiles;
+    const ImageTrees trees =
+        ReadRebuildableTrees(image, shape.volume.base, wanted, paths.bigFile, codes.udfUnsupported);
+    const std::uint32_t volumeHead = HeaderSectors(image, headRule, trees.iso, trees.udf);
+    const std::uint64_t head = std::uint64_t(volumeHead) + format.keptLead;
+    if (head > UINT32_MAX)
+        Damaged(image, "the image's directories end beyond what a list can count");
+    if (shape.secondIndexWord && volumeHead > *shape.secondIndexWord)
+        Fail(codes.headPastSecondWord, paths.bigFile.c_str(), volumeHead, *shape.secondIndexWord);
+    if (!format.listHidden)
+        RequireAllDataListed(trees, entries, shape.placement.sectorBase, volumeHead,
+                             format.refusedSubject + paths.bigFile, codes.unlistedData);
+
+    EntryList list;
+    AddEntries(list, std::move(entries), static_cast<std::uint32_t>(head));
+    outputs.Write(list, shape.columns, shape.secondIndexWord);
+}
+
+} // namespace kelvo::disc

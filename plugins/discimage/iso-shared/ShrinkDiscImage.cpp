@@ -1,0 +1,34 @@
+#include "DiscImageShell.h"
+
+#include "ImageTail.h"
+
+#include "BinaryFile.h"
+#include "PluginFailure.h"
+
+namespace kelvo::disc {
+
+void ShrinkDiscImage(const DiscImageFormat& format, const PluginArguments& arguments)
+{
+    if (arguments.bigName.empty())
+        Fail("Code 400a - Error No BigFile Selected ");
+    const PluginPaths paths = MakePluginPaths(*format.plugin, arguments);
+    const std::string& path = paths.newPatched;
+    BinaryFile image;
+    if (!image.OpenReadWrite(path))
+        Fail("Code 401 - Error Opening %s", path.c_str());
+    RebuildShape shape = format.rebuild;
+    if (format.readRebuilt) {
+        InputFile rebuilt;
+        if (!rebuilt.Open(path) || !format.readRebuilt(rebuilt, shape))
+            Fail(format.notRebuiltDisc, path.c_str());
+    }
+
+    const RelinkRequest request{
+        .newFile = path, .relinkList = paths.relinkList, .lbaIndex = paths.lbaIndex, .layout = shape.relink};
+    const std::vector<std::uint64_t> descriptors = PatchRelinkedFiles(image, request);
+    CloseRebuiltImage(image, path);
+    if (format.closeImage)
+        format.closeImage(path, descriptors, shape);
+}
+
+} // namespace kelvo::disc
