@@ -3,10 +3,22 @@
 #include "HelperSource.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <numeric>
 #include <unordered_set>
 
 namespace kelvo {
+
+std::string FormatEntryName(const char* format, ...)
+{
+    char name[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(name, sizeof name, format, arguments);
+    va_end(arguments);
+    return name;
+}
 
 void ToListName(std::string& name)
 {

@@ -11,6 +11,9 @@
 
 namespace kelvo {
 
+// A made-up entry name ("file%04u.dat" with a number), formatted like printf.
+std::string FormatEntryName(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The games store blanks and '/' between folders; list names use '_' and '\'.
 void ToListName(std::string& name);
 

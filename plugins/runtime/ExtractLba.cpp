@@ -43,14 +43,12 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
 {
     RunGuarded([&] {
         if (descriptor.extractWhole) {
-            descriptor.extractWhole(arguments);
+            descriptor.extractWhole(descriptor, arguments);
             return;
         }
+        RequireChosenFiles(descriptor, arguments, "Code 100a - Error No BigFile Selected ",
+                           "Code 100b - Error No TableFile Selected ");
         const PluginPaths paths = MakePluginPaths(descriptor, arguments);
-        if (arguments.bigName.empty())
-            Fail("Code 100a - Error No BigFile Selected ");
-        if (descriptor.RequiresTableFile() && arguments.tableName.empty())
-            Fail("Code 100b - Error No TableFile Selected ");
 
         InputFile input;
         if (!input.Open(paths.mainInput))

@@ -58,8 +58,8 @@ struct PluginDescriptor {
     // Formats whose listing and rebuild are not this common shape (disc
     // images: their own outputs, codes and a rebuilt file that changes
     // length) take the whole call instead of extract and record.
-    void (*extractWhole)(const PluginArguments& arguments) = nullptr;
-    void (*rebuildWhole)(const PluginArguments& arguments) = nullptr;
+    void (*extractWhole)(const PluginDescriptor& descriptor, const PluginArguments& arguments) = nullptr;
+    void (*rebuildWhole)(const PluginDescriptor& descriptor, const PluginArguments& arguments) = nullptr;
 
     // Two-file formats whose walk reads only the table file still insist on a
     // big-file name (the program rebuilds the big file).
@@ -74,6 +74,11 @@ struct PluginDescriptor {
 using PluginPaths = DerivedFileNames;
 
 PluginPaths MakePluginPaths(const PluginDescriptor& descriptor, const PluginArguments& arguments);
+
+// Ends the call with noBigFile when no big file was chosen, and with
+// noTableFile when a two-file format has no table file.
+void RequireChosenFiles(const PluginDescriptor& descriptor, const PluginArguments& arguments,
+                        const char* noBigFile, const char* noTableFile);
 
 // The list suffix the trailer declares ("-LBA.TXT" when it declares none).
 std::string ListSuffixOf(const PluginDescriptor& descriptor);

@@ -1,5 +1,7 @@
 #include "PluginDescriptor.h"
 
+#include "PluginFailure.h"
+
 #include <cstring>
 
 namespace kelvo {
@@ -18,6 +20,15 @@ PluginPaths MakePluginPaths(const PluginDescriptor& descriptor, const PluginArgu
                             .tableName = arguments.tableName,
                             .openMode = descriptor.openMode,
                             .listSuffix = ListSuffixOf(descriptor)});
+}
+
+void RequireChosenFiles(const PluginDescriptor& descriptor, const PluginArguments& arguments,
+                        const char* noBigFile, const char* noTableFile)
+{
+    if (arguments.bigName.empty())
+        Fail("%s", noBigFile);
+    if (descriptor.RequiresTableFile() && arguments.tableName.empty())
+        Fail("%s", noTableFile);
 }
 
 } // namespace kelvo

@@ -17,11 +17,15 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-std::uint64_t IndexRecordCount(const std::string& indexPath)
+// The relink list must be there and the index readable; the index's record
+// count bounds the lines patched.
+std::uint64_t RequireRelinkInputs(const PluginPaths& paths)
 {
+    if (!FileExists(paths.relinkList))
+        Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
     std::uint64_t size = 0;
-    if (!GetFileSize(indexPath, size))
-        Fail("Code 404- Error Opening %s", indexPath.c_str());
+    if (!GetFileSize(paths.lbaIndex, size))
+        Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());
     return size / kIndexRecordSize;
 }
 
@@ -66,9 +70,7 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
     BinaryFile target;
     if (!target.OpenReadWrite(paths.newPatched))
         Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    if (!FileExists(paths.relinkList))
-        Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
-    const std::uint64_t records = IndexRecordCount(paths.lbaIndex);
+    const std::uint64_t records = RequireRelinkInputs(paths);
     const auto lines = ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
 
     std::uint64_t size = 0;
@@ -86,9 +88,7 @@ void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments&
     OutputFile copy;
     if (!copy.Create(paths.newPatched))
         Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    if (!FileExists(paths.relinkList))
-        Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
-    const std::uint64_t records = IndexRecordCount(paths.lbaIndex);
+    const std::uint64_t records = RequireRelinkInputs(paths);
 
     BinaryFile table;
     std::uint64_t tableSize = 0;
@@ -169,14 +169,12 @@ void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& ar
 {
     RunGuarded([&] {
         if (descriptor.rebuildWhole) {
-            descriptor.rebuildWhole(arguments);
+            descriptor.rebuildWhole(descriptor, arguments);
             return;
         }
+        RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
+                           "Code 400b - Error No TableFile Selected ");
         const PluginPaths paths = MakePluginPaths(descriptor, arguments);
-        if (arguments.bigName.empty())
-            Fail("Code 400a - Error No BigFile Selected ");
-        if (descriptor.RequiresTableFile() && arguments.tableName.empty())
-            Fail("Code 400b - Error No TableFile Selected ");
 
         switch (descriptor.tableCopy) {
         case TableCopy::None:

@@ -108,24 +108,7 @@ void CloseImage(const std::string& path, const std::vector<std::uint64_t>& descr
     CloseRebuiltImage(image, path);
 }
 
-void ListImage(const kelvo::PluginArguments& arguments);
-void ShrinkImage(const kelvo::PluginArguments& arguments);
-
-constexpr kelvo::PluginDescriptor kBdIsoPs3 = {
-    .displayName = "PS3 BD DVD ISO Shrinker v1.00 *.ISO",
-    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
-    .padding = 1,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 4,
-    // The header tag's field carries a 4 behind the text's end, as it always has.
-    .trailer = {.processingKind = "PS3", .headerTag = "BD ISO\0\0\0\0\0\0\x04", .listSuffix = "-LSN.TXT",
-                .bigFileExtension = ".iso", .tableFileExtension = ".iso"},
-    .extractWhole = ListImage,
-    .rebuildWhole = ShrinkImage,
-};
-
 constexpr DiscImageFormat kDisc = {
-    .plugin = &kBdIsoPs3,
     .listing = {.volume = kJoliet, .placement = {.flagsAsFileId = true, .code = "1101j2"}, .columns = 4},
     .readListing = ReadPs3Image,
     .headRule = HeadRule,
@@ -142,15 +125,18 @@ constexpr DiscImageFormat kDisc = {
     .closeImage = CloseImage,
 };
 
-void ListImage(const kelvo::PluginArguments& arguments)
-{
-    ListDiscImage(kDisc, arguments);
-}
-
-void ShrinkImage(const kelvo::PluginArguments& arguments)
-{
-    ShrinkDiscImage(kDisc, arguments);
-}
+constexpr kelvo::PluginDescriptor kBdIsoPs3 = {
+    .displayName = "PS3 BD DVD ISO Shrinker v1.00 *.ISO",
+    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
+    .padding = 1,
+    .openMode = kOpenModeOneFile,
+    .listColumns = 4,
+    // The header tag's field carries a 4 behind the text's end, as it always has.
+    .trailer = {.processingKind = "PS3", .headerTag = "BD ISO\0\0\0\0\0\0\x04", .listSuffix = "-LSN.TXT",
+                .bigFileExtension = ".iso", .tableFileExtension = ".iso"},
+    .extractWhole = kelvo::disc::ListImage<kDisc>,
+    .rebuildWhole = kelvo::disc::ShrinkImage<kDisc>,
+};
 
 } // namespace
 

@@ -37,25 +37,9 @@ std::uint64_t HeadRule(ListedVolume& listed)
     return listed.entries.empty() ? 0 : listed.entries.front().startLba - kContainerSectors;
 }
 
-void ListImage(const kelvo::PluginArguments& arguments);
-void PatchImage(const kelvo::PluginArguments& arguments);
-
-constexpr kelvo::PluginDescriptor kCvmImage = {
-    .displayName = "PS2 CVM  *.CVM",
-    .bigFileFilter = KELVO_FILTER("CVM File(*.CVM)", "*.CVM"),
-    .padding = 1,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 3,
-    .trailer = {.headerTag = "CVM Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".cvm",
-                .tableFileExtension = ".cvm"},
-    .extractWhole = ListImage,
-    .rebuildWhole = PatchImage,
-};
-
 // Each file's record gets its new image sector and size; the image's length
 // and volume size stay (no close).
 constexpr DiscImageFormat kCvm = {
-    .plugin = &kCvmImage,
     .listing = {.volume = kVolume, .placement = {.sectorBase = kContainerSectors}},
     .readListing = ReadTerminator,
     .headRule = HeadRule,
@@ -70,15 +54,17 @@ constexpr DiscImageFormat kCvm = {
     .rebuild = {.relink = {.volumeBase = kVolume.base, .sectorBias = kContainerSectors}},
 };
 
-void ListImage(const kelvo::PluginArguments& arguments)
-{
-    ListDiscImage(kCvm, arguments);
-}
-
-void PatchImage(const kelvo::PluginArguments& arguments)
-{
-    ShrinkDiscImage(kCvm, arguments);
-}
+constexpr kelvo::PluginDescriptor kCvmImage = {
+    .displayName = "PS2 CVM  *.CVM",
+    .bigFileFilter = KELVO_FILTER("CVM File(*.CVM)", "*.CVM"),
+    .padding = 1,
+    .openMode = kOpenModeOneFile,
+    .listColumns = 3,
+    .trailer = {.headerTag = "CVM Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".cvm",
+                .tableFileExtension = ".cvm"},
+    .extractWhole = kelvo::disc::ListImage<kCvm>,
+    .rebuildWhole = kelvo::disc::ShrinkImage<kCvm>,
+};
 
 } // namespace
 

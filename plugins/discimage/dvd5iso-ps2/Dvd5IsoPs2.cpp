@@ -193,23 +193,7 @@ void CloseImage(const std::string& path, const std::vector<std::uint64_t>& descr
     }
 }
 
-void ListImage(const kelvo::PluginArguments& arguments);
-void ShrinkImage(const kelvo::PluginArguments& arguments);
-
-constexpr kelvo::PluginDescriptor kDvd5IsoPs2 = {
-    .displayName = "PS2 CdDvd5 |PSP UMD ISO Shrinker v1.05 *.ISO",
-    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
-    .padding = 1,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 4,
-    .trailer = {.headerTag = "ISO Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".iso",
-                .tableFileExtension = ".iso"},
-    .extractWhole = ListImage,
-    .rebuildWhole = ShrinkImage,
-};
-
 constexpr DiscImageFormat kDisc = {
-    .plugin = &kDvd5IsoPs2,
     .readListing = ReadListingKind,
     .headRule = HeadRule,
     .listHidden = true,
@@ -225,15 +209,17 @@ constexpr DiscImageFormat kDisc = {
     .closeImage = CloseImage,
 };
 
-void ListImage(const kelvo::PluginArguments& arguments)
-{
-    ListDiscImage(kDisc, arguments);
-}
-
-void ShrinkImage(const kelvo::PluginArguments& arguments)
-{
-    ShrinkDiscImage(kDisc, arguments);
-}
+constexpr kelvo::PluginDescriptor kDvd5IsoPs2 = {
+    .displayName = "PS2 CdDvd5 |PSP UMD ISO Shrinker v1.05 *.ISO",
+    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
+    .padding = 1,
+    .openMode = kOpenModeOneFile,
+    .listColumns = 4,
+    .trailer = {.headerTag = "ISO Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".iso",
+                .tableFileExtension = ".iso"},
+    .extractWhole = kelvo::disc::ListImage<kDisc>,
+    .rebuildWhole = kelvo::disc::ShrinkImage<kDisc>,
+};
 
 } // namespace
 

@@ -84,25 +84,7 @@ void CloseLayer(const std::string& path, const std::vector<std::uint64_t>& descr
     CloseRebuiltImage(image, path);
 }
 
-void ListLayer(const kelvo::PluginArguments& arguments);
-void ShrinkLayer(const kelvo::PluginArguments& arguments);
-
-// The list suffix "-LSN1.TXT" gives the layer-1 names: GAME.ISO has its index
-// in GAMEL1.ISO.tqx and its rebuilt layer in NEW-GAMEL1.ISO.
-constexpr kelvo::PluginDescriptor kDvd9L1IsoPs2 = {
-    .displayName = "PS2 Dvd9 Layer1 ISO Shrinker v1.0 *.ISO",
-    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
-    .padding = 2,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 3,
-    .trailer = {.headerTag = "BEA Header", .listSuffix = "-LSN1.TXT", .bigFileExtension = ".iso",
-                .tableFileExtension = ".iso"},
-    .extractWhole = ListLayer,
-    .rebuildWhole = ShrinkLayer,
-};
-
 constexpr DiscImageFormat kLayerOne = {
-    .plugin = &kDvd9L1IsoPs2,
     .readListing = ReadLayerOne,
     .headRule = HeadRule,
     .fileListName = "filelistL1.txt",
@@ -121,15 +103,19 @@ constexpr DiscImageFormat kLayerOne = {
     .closeImage = CloseLayer,
 };
 
-void ListLayer(const kelvo::PluginArguments& arguments)
-{
-    ListDiscImage(kLayerOne, arguments);
-}
-
-void ShrinkLayer(const kelvo::PluginArguments& arguments)
-{
-    ShrinkDiscImage(kLayerOne, arguments);
-}
+// The list suffix "-LSN1.TXT" gives the layer-1 names: GAME.ISO has its index
+// in GAMEL1.ISO.tqx and its rebuilt layer in NEW-GAMEL1.ISO.
+constexpr kelvo::PluginDescriptor kDvd9L1IsoPs2 = {
+    .displayName = "PS2 Dvd9 Layer1 ISO Shrinker v1.0 *.ISO",
+    .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
+    .padding = 2,
+    .openMode = kOpenModeOneFile,
+    .listColumns = 3,
+    .trailer = {.headerTag = "BEA Header", .listSuffix = "-LSN1.TXT", .bigFileExtension = ".iso",
+                .tableFileExtension = ".iso"},
+    .extractWhole = kelvo::disc::ListImage<kLayerOne>,
+    .rebuildWhole = kelvo::disc::ShrinkImage<kLayerOne>,
+};
 
 } // namespace
 

@@ -2,10 +2,10 @@
 // plug-in has of its own it declares in a DiscImageFormat: how its marks read
 // (and the kind of disc they name), the head its rebuilt image keeps, how
 // that image is closed, its list columns, codes and output names. A plug-in's
-// PluginDescriptor then names two one-line functions:
+// PluginDescriptor then names the two calls made for it:
 //
-//   .extractWhole = ListImage    -> ListDiscImage(kFormat, arguments)
-//   .rebuildWhole = ShrinkImage  -> ShrinkDiscImage(kFormat, arguments)
+//   .extractWhole = kelvo::disc::ListImage<kFormat>
+//   .rebuildWhole = kelvo::disc::ShrinkImage<kFormat>
 //
 // Listing: the big-file name, the image (its open code), its marks
 // (readListing), the three outputs, the path table, the files as entries in
@@ -76,8 +76,6 @@ struct DiscListingCodes {
 };
 
 struct DiscImageFormat {
-    const PluginDescriptor* plugin = nullptr;  // its file names
-
     // Listing.
     ListingShape listing;
     bool (*readListing)(InputFile& image, ListingShape& shape) = nullptr;  // false: not this plug-in's disc
@@ -109,7 +107,19 @@ struct DiscImageFormat {
                        const RebuildShape& shape) = nullptr;
 };
 
-void ListDiscImage(const DiscImageFormat& format, const PluginArguments& arguments);
-void ShrinkDiscImage(const DiscImageFormat& format, const PluginArguments& arguments);
+void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin, const PluginArguments& arguments);
+void ShrinkDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin, const PluginArguments& arguments);
+
+template <const DiscImageFormat& format>
+void ListImage(const PluginDescriptor& plugin, const PluginArguments& arguments)
+{
+    ListDiscImage(format, plugin, arguments);
+}
+
+template <const DiscImageFormat& format>
+void ShrinkImage(const PluginDescriptor& plugin, const PluginArguments& arguments)
+{
+    ShrinkDiscImage(format, plugin, arguments);
+}
 
 } // namespace kelvo::disc

@@ -9,12 +9,12 @@
 
 namespace kelvo::disc {
 
-void ListDiscImage(const DiscImageFormat& format, const PluginArguments& arguments)
+void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin, const PluginArguments& arguments)
 {
     const DiscListingCodes& codes = format.codes;
     if (arguments.bigName.empty())
         Fail("%s", codes.noBigFile);
-    const PluginPaths paths = MakePluginPaths(*format.plugin, arguments);
+    const PluginPaths paths = MakePluginPaths(plugin, arguments);
     InputFile image;
     if (!image.Open(paths.bigFile))
         Fail(codes.openImage, paths.bigFile.c_str());

@@ -7,11 +7,11 @@
 
 namespace kelvo::disc {
 
-void ShrinkDiscImage(const DiscImageFormat& format, const PluginArguments& arguments)
+void ShrinkDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin, const PluginArguments& arguments)
 {
     if (arguments.bigName.empty())
         Fail("Code 400a - Error No BigFile Selected ");
-    const PluginPaths paths = MakePluginPaths(*format.plugin, arguments);
+    const PluginPaths paths = MakePluginPaths(plugin, arguments);
     const std::string& path = paths.newPatched;
     BinaryFile image;
     if (!image.OpenReadWrite(path))

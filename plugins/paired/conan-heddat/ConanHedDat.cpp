@@ -9,8 +9,6 @@
 // the numbers have no gaps where unused records lie between.
 #include "PluginExports.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr std::uint64_t kMagicOffset = 8;
@@ -18,13 +16,6 @@ constexpr kelvo::RecordLayout kRecord = {.size = 44, .fields = kelvo::kStartAndS
 constexpr std::uint64_t kNameField = 8;
 constexpr std::size_t kNameWidth = 32;
 constexpr std::uint64_t kUsedField = 40;
-
-std::string NumberedName(std::uint32_t number, const std::string& name)
-{
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%04u-", number);
-    return prefix + name;
-}
 
 void ListEntries(kelvo::ExtractContext& context)
 {
@@ -41,7 +32,7 @@ void ListEntries(kelvo::ExtractContext& context)
         LbaListEntry entry = kelvo::ReadRecord(hed, record, kRecord, listed);
         std::string name = hed.NameInField(record + kNameField, kNameWidth);
         kelvo::ToListName(name);
-        entry.fileName = NumberedName(listed++, name);
+        entry.fileName = kelvo::FormatEntryName("%04u-%s", listed++, name.c_str());
         context.Entries().Add(std::move(entry));
     }
 }

@@ -1,8 +1,6 @@
 #include "DirWadPair.h"
 
-
 #include <algorithm>
-#include <cstdio>
 
 namespace kelvo::dirwad {
 
@@ -15,13 +13,6 @@ std::uint64_t ReadSpan(const DirTable& table)
     for (const RecordField& field : table.record.fields)
         span = std::max<std::uint64_t>(span, field.offset + field.width);
     return span;
-}
-
-std::string NumberedName(std::uint32_t number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "file%04u.dat", number);
-    return name;
 }
 
 } // namespace
@@ -40,7 +31,7 @@ void ListDirTable(ExtractContext& context, const DirTable& table)
         const std::uint64_t record = table.tableOffset + std::uint64_t{table.record.size} * i;
         LbaListEntry entry = ReadRecord(dir, record, table.record, i);
         if (table.nameWidth == 0) {
-            entry.fileName = NumberedName(i);
+            entry.fileName = FormatEntryName("file%04u.dat", i);
         } else {
             entry.fileName = dir.NameInField(record, table.nameWidth);
             kelvo::ToListName(entry.fileName);

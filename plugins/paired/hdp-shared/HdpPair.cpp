@@ -2,21 +2,12 @@
 
 #include "HedRelinkPairing.h"
 
-#include <cstdio>
-
 namespace kelvo::hdp {
 
 namespace {
 
 constexpr std::uint64_t kCountOffset = 0;
 constexpr std::uint64_t kTableOffsetField = 4;
-
-std::string NumberedName(std::uint32_t number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "file%04u.dat", number);
-    return name;
-}
 
 } // namespace
 
@@ -32,7 +23,7 @@ void ListHdp(ExtractContext& context, const HdpGame& game)
     hdp.CheckTable(table, count, game.record.size, "the record table");
     for (std::uint32_t i = 0; i < count; ++i) {
         LbaListEntry entry = ReadRecord(hdp, table + std::uint64_t{game.record.size} * i, game.record, i);
-        entry.fileName = NumberedName(i);
+        entry.fileName = FormatEntryName("file%04u.dat", i);
         context.Entries().Add(std::move(entry));
     }
     context.Entries().SortByStartLba();

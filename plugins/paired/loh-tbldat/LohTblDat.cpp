@@ -8,8 +8,6 @@
 //   +148  records: u32 start (bytes; 0 marks an empty record), u32 size
 #include "PluginExports.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr std::uint64_t kTableOffset = 148;
@@ -22,13 +20,6 @@ const char* ExtensionOf(std::uint32_t number)
     if (number > 2326 && number < 2332)
         return ".PMF";
     return ".DAT";
-}
-
-std::string NumberedName(std::uint32_t number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "file%04u%s", number, ExtensionOf(number));
-    return name;
 }
 
 void ListEntries(kelvo::ExtractContext& context)
@@ -46,7 +37,8 @@ void ListEntries(kelvo::ExtractContext& context)
         LbaListEntry entry = kelvo::ReadRecord(tbl, record, kRecord, listed);
         if (entry.startLba == 0)
             continue;
-        entry.fileName = NumberedName(listed++);
+        entry.fileName = kelvo::FormatEntryName("file%04u%s", listed, ExtensionOf(listed));
+        ++listed;
         context.Entries().Add(std::move(entry));
     }
 }

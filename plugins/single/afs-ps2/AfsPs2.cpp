@@ -56,9 +56,7 @@ void ListNameTable(kelvo::ExtractContext& context, std::uint64_t namePair, std::
     if (table.fileSize == 0 || table.startLba < head || table.startLba > afs.Size() ||
         table.fileSize > afs.Size() - table.startLba)
         return;
-    char name[32];
-    std::snprintf(name, sizeof name, "FILE%06u.names", count);
-    table.fileName = name;
+    table.fileName = kelvo::FormatEntryName("FILE%06u.names", count);
     context.Entries().Add(std::move(table));
 }
 
@@ -80,9 +78,7 @@ void ListEntries(kelvo::ExtractContext& context)
     std::uint64_t head = UINT64_MAX;
     for (std::uint32_t i = 0; i < count; ++i) {
         LbaListEntry entry = kelvo::ReadRecord(afs, kTableOffset + kPair.size * i, kPair, i);
-        char name[32];
-        std::snprintf(name, sizeof name, "FILE%06u.%s", i, ExtensionOf(afs, entry.startLba, entry.fileSize, i));
-        entry.fileName = name;
+        entry.fileName = kelvo::FormatEntryName("FILE%06u.%s", i, ExtensionOf(afs, entry.startLba, entry.fileSize, i));
         const bool insideHeader = entry.startLba < tableEnd;
         head = std::min<std::uint64_t>(head, insideHeader ? alignedHead : entry.startLba);
         context.Entries().Add(std::move(entry));

@@ -34,9 +34,7 @@ void NameByHead(kelvo::InputFile& afs, LbaListEntry& entry, std::uint64_t index)
             extension = "mcf";
         }
     }
-    char name[48];
-    std::snprintf(name, sizeof name, "File%06llu.%s", static_cast<unsigned long long>(index), extension);
-    entry.fileName = name;
+    entry.fileName = kelvo::FormatEntryName("File%06llu.%s", static_cast<unsigned long long>(index), extension);
 }
 
 constexpr kelvo::PluginDescriptor kAfsPspText = {

@@ -1,15 +1,11 @@
 // PSP sector-table AFS of sound: every entry is named as ATRAC3 sound.
 #include "SectorTableAfs.h"
 
-#include <cstdio>
-
 namespace {
 
 void NameAsSound(kelvo::InputFile&, LbaListEntry& entry, std::uint64_t index)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "File%04llu.at3", static_cast<unsigned long long>(index));
-    entry.fileName = name;
+    entry.fileName = kelvo::FormatEntryName("File%04llu.at3", static_cast<unsigned long long>(index));
 }
 
 constexpr kelvo::PluginDescriptor kAfsPsp = {
