@@ -129,7 +129,6 @@ constexpr kelvo::PluginDescriptor kBdIsoPs3 = {
     .displayName = "PS3 BD DVD ISO Shrinker v1.00 *.ISO",
     .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
     .padding = 1,
-    .openMode = kOpenModeOneFile,
     .listColumns = 4,
     // The header tag's field carries a 4 behind the text's end, as it always has.
     .trailer = {.processingKind = "PS3", .headerTag = "BD ISO\0\0\0\0\0\0\x04", .listSuffix = "-LSN.TXT",

@@ -58,8 +58,6 @@ constexpr kelvo::PluginDescriptor kCvmImage = {
     .displayName = "PS2 CVM  *.CVM",
     .bigFileFilter = KELVO_FILTER("CVM File(*.CVM)", "*.CVM"),
     .padding = 1,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 3,
     .trailer = {.headerTag = "CVM Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".cvm",
                 .tableFileExtension = ".cvm"},
     .extractWhole = kelvo::disc::ListImage<kCvm>,

@@ -213,7 +213,6 @@ constexpr kelvo::PluginDescriptor kDvd5IsoPs2 = {
     .displayName = "PS2 CdDvd5 |PSP UMD ISO Shrinker v1.05 *.ISO",
     .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
     .padding = 1,
-    .openMode = kOpenModeOneFile,
     .listColumns = 4,
     .trailer = {.headerTag = "ISO Header", .listSuffix = "-LSN.TXT", .bigFileExtension = ".iso",
                 .tableFileExtension = ".iso"},

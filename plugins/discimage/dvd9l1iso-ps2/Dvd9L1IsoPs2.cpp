@@ -109,8 +109,6 @@ constexpr kelvo::PluginDescriptor kDvd9L1IsoPs2 = {
     .displayName = "PS2 Dvd9 Layer1 ISO Shrinker v1.0 *.ISO",
     .bigFileFilter = KELVO_FILTER("ISO File(*.ISO)", "*.ISO"),
     .padding = 2,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 3,
     .trailer = {.headerTag = "BEA Header", .listSuffix = "-LSN1.TXT", .bigFileExtension = ".iso",
                 .tableFileExtension = ".iso"},
     .extractWhole = kelvo::disc::ListImage<kLayerOne>,

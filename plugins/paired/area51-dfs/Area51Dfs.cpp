@@ -63,7 +63,6 @@ constexpr kelvo::PluginDescriptor kArea51Dfs = {
     .displayName = "PS2 Area51 *.DFS | *.000",
     .bigFileFilter = KELVO_FILTER("000 File(*.000)", "*.000"),
     .tableFileFilter = KELVO_FILTER("DFS File(*.DFS)", "*.DFS"),
-    .padding = 2048,
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "SFDX Header", .bigFileExtension = ".000", .tableFileExtension = ".dfs"},
     .extract = ListEntries,

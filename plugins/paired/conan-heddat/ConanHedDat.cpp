@@ -41,7 +41,6 @@ constexpr kelvo::PluginDescriptor kConanHedDat = {
     .displayName = "PS2 CONAN *.HED|*.DAT",
     .bigFileFilter = KELVO_FILTER("DAT File(*.DAT)", "*.DAT"),
     .tableFileFilter = KELVO_FILTER("HED File(*.HED)", "*.HED"),
-    .padding = 2048,
     .openMode = kOpenModeTableNamesLists,
     // The processing-kind field reads empty; its byte 10 has always held 0x02.
     .trailer = {.processingKind = "\0\0\0\0\0\0\0\0\0\0\x02",

@@ -29,7 +29,6 @@ constexpr PluginDescriptor Descriptor()
         .displayName = table.displayName,
         .bigFileFilter = KELVO_FILTER("WAD File(*.WAD)", "*.WAD"),
         .tableFileFilter = KELVO_FILTER("DIR File(*.DIR)", "*.DIR"),
-        .padding = 2048,
         .openMode = kOpenModeTableNamesLists,
         .trailer = {.headerTag = "No Header", .bigFileExtension = ".wad", .tableFileExtension = ".dir"},
         .extract = ListEntries<table>,

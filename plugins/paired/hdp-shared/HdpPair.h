@@ -37,7 +37,6 @@ constexpr PluginDescriptor Descriptor()
         .displayName = game.displayName,
         .bigFileFilter = KELVO_FILTER("HDP File(*.HDP)", "*.HDP"),
         .tableFileFilter = KELVO_FILTER("HDP File(*.HDP)", "*.HDP"),
-        .padding = 2048,
         .openMode = kOpenModeTableNamesLists,
         .trailer = {.headerTag = "No Header"},
         .extract = ListEntries<game>,

@@ -62,7 +62,6 @@ constexpr PluginDescriptor Descriptor()
         .displayName = member.displayName,
         .bigFileFilter = KELVO_FILTER("WAD File(*.WAD)", "*.WAD"),
         .tableFileFilter = KELVO_FILTER("HED File(*.HED)", "*.HED"),
-        .padding = 2048,
         .openMode = kOpenModeTableNamesLists,
         .trailer = HedWadTrailer(member.headerTag),
         .extract = ListEntries<member>,

@@ -47,7 +47,6 @@ constexpr kelvo::PluginDescriptor kLohTblDat = {
     .displayName = "psp Legend Of Heroes *TBL.BIN| *DAT.BIN",
     .bigFileFilter = KELVO_FILTER("DAT.BIN File(*DAT.BIN)", "*DAT.BIN"),
     .tableFileFilter = KELVO_FILTER("TBL.BIN File(*TBL.BIN)", "*TBL.BIN"),
-    .padding = 2048,
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,

@@ -91,8 +91,6 @@ void ListEntries(kelvo::ExtractContext& context)
 constexpr kelvo::PluginDescriptor kAfsPs2 = {
     .displayName = "PS2 Generic Detect Ext*.AFS",
     .bigFileFilter = KELVO_FILTER("AFS File(*.AFS)", "*.AFS"),
-    .padding = 2048,
-    .openMode = kOpenModeOneFile,
     .trailer = {.headerTag = "AFS Header"},
     .extract = ListEntries,
     .record = kPair,

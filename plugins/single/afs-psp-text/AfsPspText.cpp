@@ -40,8 +40,6 @@ void NameByHead(kelvo::InputFile& afs, LbaListEntry& entry, std::uint64_t index)
 constexpr kelvo::PluginDescriptor kAfsPspText = {
     .displayName = "psp Generic text  *.AFS",
     .bigFileFilter = KELVO_FILTER("AFS File(*.AFS)", "*.AFS"),
-    .padding = 2048,
-    .openMode = kOpenModeOneFile,
     .listColumns = 5,
     .trailer = {.compressionLevel = "9",
                 .compressionMode = "MODE3",

@@ -11,9 +11,6 @@ void NameAsSound(kelvo::InputFile&, LbaListEntry& entry, std::uint64_t index)
 constexpr kelvo::PluginDescriptor kAfsPsp = {
     .displayName = "psp Generic *.AFS",
     .bigFileFilter = KELVO_FILTER("AFS File(*.AFS)", "*.AFS"),
-    .padding = 2048,
-    .openMode = kOpenModeOneFile,
-    .listColumns = 3,
     .trailer = {.headerTag = "No Header"},
     .extract = kelvo::sectorafs::ListEntries<NameAsSound>,
     .record = kelvo::sectorafs::kSectorPair,

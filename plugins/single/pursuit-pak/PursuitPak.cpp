@@ -34,8 +34,6 @@ void ListEntries(kelvo::ExtractContext& context)
 constexpr kelvo::PluginDescriptor kPursuitPak = {
     .displayName = "psp Pursuit Force 4 *.PAK",
     .bigFileFilter = KELVO_FILTER("PAK File(*.PAK)", "*.PAK"),
-    .padding = 2048,
-    .openMode = kOpenModeOneFile,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
     .record = kRecord,
