@@ -1,6 +1,6 @@
 #include "CsoFormat.h"
 
-#include "LittleEndian.h"
+#include "ByteOrder.h"
 
 #include <cstring>
 
@@ -14,9 +14,9 @@ CsoHeader::Bytes CsoHeader::Encode() const
 {
     Bytes bytes{};
     std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-    StoreLE<std::uint32_t>(bytes.data() + 4, headerSize);
-    StoreLE<std::uint64_t>(bytes.data() + 8, imageLength);
-    StoreLE<std::uint32_t>(bytes.data() + 16, blockSize);
+    kelvo::StoreLE32(bytes.data() + 4, headerSize);
+    kelvo::StoreLE64(bytes.data() + 8, imageLength);
+    kelvo::StoreLE32(bytes.data() + 16, blockSize);
     bytes[20] = version;
     bytes[21] = indexShift;
     return bytes;
@@ -26,9 +26,9 @@ bool CsoHeader::Decode(const Bytes& bytes, CsoHeader& header)
 {
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return false;
-    header.headerSize = LoadLE<std::uint32_t>(bytes.data() + 4);
-    header.imageLength = LoadLE<std::uint64_t>(bytes.data() + 8);
-    header.blockSize = LoadLE<std::uint32_t>(bytes.data() + 16);
+    header.headerSize = kelvo::LoadLE32(bytes.data() + 4);
+    header.imageLength = kelvo::LoadLE64(bytes.data() + 8);
+    header.blockSize = kelvo::LoadLE32(bytes.data() + 16);
     header.version = bytes[20];
     header.indexShift = bytes[21];
     return true;

@@ -18,8 +18,8 @@
 //
 // N = the image length divided by the block size, rounded up: an image that
 // ends inside a block keeps that block, padded with zeros. Older files drop
-// it and hold only the whole blocks; their data starts right after an index
-// of floor + 1 entries.
+// it and hold only the whole blocks; their data starts after an index of
+// floor + 1 entries, right after it or at the next unit of the index shift.
 #pragma once
 
 #include <array>
@@ -48,5 +48,5 @@ struct CsoHeader {
 
     Bytes Encode() const;
     // False when the magic is not "CISO"; the other fields are not judged here.
-    static bool Decode(const Bytes& bytes, CsoHeader& header);
+    [[nodiscard]] static bool Decode(const Bytes& bytes, CsoHeader& header);
 };

@@ -1,6 +1,6 @@
 #include "CsoLayout.h"
 
-#include "LittleEndian.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 
@@ -26,6 +26,26 @@ bool IndexFits(std::uint64_t count, std::uint64_t fileSize)
     return fileSize >= CsoHeader::kSize && count < (fileSize - CsoHeader::kSize) / 4;
 }
 
+// Whether a file whose image ends inside a block holds only the whole blocks,
+// as older writers made it; kept is laid out as if it held the partial one.
+// Such a file starts its data where the longer index would still run; or,
+// with the blocks aligned by the index shift, the data starts further on and
+// the longer index cannot be right at its end: the shorter one's closing
+// entry ends the file, and the entry after it, in the gap before the data,
+// points back before it. Files that keep the partial block never match.
+bool DropsPartialBlock(const BinaryFile& file, const CsoLayout& kept, std::uint32_t firstEntry)
+{
+    if (PositionOf(kept, firstEntry) < kept.IndexEnd())
+        return true;
+    if (!IndexFits(kept.blockCount, kept.fileSize))
+        return false;
+    std::vector<std::uint32_t> last;
+    if (!ReadCsoIndex(file, kept.blockCount - 1, 1, last))
+        return false;
+    const std::uint64_t dataEnd = PositionOf(kept, last[0]);
+    return dataEnd == kept.fileSize && PositionOf(kept, last[1]) < dataEnd;
+}
+
 } // namespace
 
 std::uint32_t CsoLayout::NeededBytes(std::uint64_t block) const
@@ -48,12 +68,10 @@ CsoLayoutFault ReadCsoLayout(const BinaryFile& file, CsoLayout& layout)
     layout.blockCount = wholeBlocks + (partial ? 1 : 0);
     layout.outputLength = layout.header.imageLength;
     if (partial) {
-        // A file that dropped the partial block starts its data where an
-        // index with the partial block's entry would still run.
         std::vector<std::uint32_t> first;
         if (!ReadCsoIndex(file, 0, 0, first))
             return CsoLayoutFault::ShortIndex;
-        if (PositionOf(layout, first[0]) < layout.IndexEnd()) {
+        if (DropsPartialBlock(file, layout, first[0])) {
             layout.blockCount = wholeBlocks;
             layout.outputLength = wholeBlocks * layout.header.blockSize;
         }
@@ -70,7 +88,7 @@ bool ReadCsoIndex(const BinaryFile& file, std::uint64_t first, std::size_t count
         return false;
     entries.resize(count + 1);
     for (std::size_t i = 0; i <= count; ++i)
-        entries[i] = LoadLE<std::uint32_t>(bytes.data() + 4 * i);
+        entries[i] = kelvo::LoadLE32(bytes.data() + 4 * i);
     return true;
 }
 

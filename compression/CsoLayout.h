@@ -39,17 +39,18 @@ struct CsoLayout {
     std::uint32_t MaxBlockData() const { return 2 * header.blockSize; }
 };
 
-CsoLayoutFault ReadCsoLayout(const BinaryFile& file, CsoLayout& layout);
+[[nodiscard]] CsoLayoutFault ReadCsoLayout(const BinaryFile& file, CsoLayout& layout);
 
 // Index entries first to first + count, the one after the last included.
-bool ReadCsoIndex(const BinaryFile& file, std::uint64_t first, std::size_t count, std::vector<std::uint32_t>& entries);
+[[nodiscard]] bool ReadCsoIndex(const BinaryFile& file, std::uint64_t first, std::size_t count,
+                                std::vector<std::uint32_t>& entries);
 
 // The data of block from its index entry and the next. False when they put it
 // before the end of the index, before the previous block, past the end of the
 // file, or make a compressed block longer than two blocks.
-bool LocateCsoBlock(const CsoLayout& layout, std::uint64_t block, std::uint32_t entry, std::uint32_t next,
-                    CsoBlock& located);
+[[nodiscard]] bool LocateCsoBlock(const CsoLayout& layout, std::uint64_t block, std::uint32_t entry,
+                                  std::uint32_t next, CsoBlock& located);
 
 // Locates every block, reading the index in pieces. ShortIndex or BadEntry
 // with the block in badBlock.
-CsoLayoutFault CheckCsoIndex(const BinaryFile& file, const CsoLayout& layout, std::uint64_t& badBlock);
+[[nodiscard]] CsoLayoutFault CheckCsoIndex(const BinaryFile& file, const CsoLayout& layout, std::uint64_t& badBlock);

@@ -3,11 +3,11 @@
 
 #include "BatchWorkers.h"
 #include "BlockPipeline.h"
-#include "BlockStreams.h"
 #include "ConversionSteps.h"
 #include "CsoLayout.h"
 #include "GatherRead.h"
 #include "OutputFile.h"
+#include "ZlibStream.h"
 
 #include <algorithm>
 #include <array>
@@ -45,7 +45,7 @@ CString BadEntryText(std::uint64_t block, const std::string& path)
 class IsoWriter {
 public:
     IsoWriter(const BinaryFile& cso, const std::string& csoPath, const CsoLayout& layout,
-              std::vector<BlockInflater>& inflaters, BinaryFile& iso, OperationFeedback& feedback)
+              std::vector<ZlibStream>& inflaters, BinaryFile& iso, OperationFeedback& feedback)
         : m_cso(cso), m_csoPath(csoPath), m_layout(layout), m_inflaters(inflaters), m_iso(iso),
           m_feedback(feedback)
     {
@@ -109,8 +109,8 @@ private:
             outcome.produced = block.length;
             return;
         }
-        BlockInflater& inflater = m_inflaters[worker];
-        outcome.zlibResult = inflater.Expand(data, block.length, out, BlockSize(), outcome.produced);
+        ZlibStream& inflater = m_inflaters[worker];
+        outcome.zlibResult = inflater.Block(data, block.length, out, BlockSize(), outcome.produced);
         if (outcome.zlibResult != Z_STREAM_END)
             outcome.zlibMessage = inflater.Message(outcome.zlibResult);
     }
@@ -147,7 +147,7 @@ private:
     const BinaryFile& m_cso;
     const std::string& m_csoPath;
     const CsoLayout& m_layout;
-    std::vector<BlockInflater>& m_inflaters;
+    std::vector<ZlibStream>& m_inflaters;
     BinaryFile& m_iso;
     OperationFeedback& m_feedback;
     std::array<IsoBatch, kPipelineSlots> m_batches;
@@ -198,9 +198,9 @@ ConversionResult ConvertCsoToIso(const ConversionRequest& request, OperationFeed
     result.blockCount = layout.blockCount;
 
     const unsigned threads = BatchWorkers::Resolve(request.threads);
-    std::vector<BlockInflater> inflaters(threads);
-    for (BlockInflater& inflater : inflaters) {
-        if (const int started = inflater.Start(BlockFraming::Raw); started != Z_OK) {
+    std::vector<ZlibStream> inflaters(threads);
+    for (ZlibStream& inflater : inflaters) {
+        if (const int started = inflater.StartInflate(ZlibFraming::Raw); started != Z_OK) {
             ShowBox(feedback, FormatString("Code 1106-deflateInit%s\n", inflater.Message(started)));
             return result;
         }

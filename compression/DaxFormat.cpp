@@ -1,6 +1,6 @@
 #include "DaxFormat.h"
 
-#include "LittleEndian.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 
@@ -12,15 +12,15 @@ std::uint32_t DaxHeader::FrameBytes(std::uint64_t frame) const
 DaxHeader::Bytes DaxHeader::Encode() const
 {
     Bytes bytes{};
-    StoreLE<std::uint32_t>(bytes.data(), kMagic);
-    StoreLE<std::uint32_t>(bytes.data() + 4, imageLength);
+    kelvo::StoreLE32(bytes.data(), kMagic);
+    kelvo::StoreLE32(bytes.data() + 4, imageLength);
     return bytes;
 }
 
 bool DaxHeader::Decode(const Bytes& bytes, DaxHeader& header)
 {
-    if (LoadLE<std::uint32_t>(bytes.data()) != kMagic)
+    if (kelvo::LoadLE32(bytes.data()) != kMagic)
         return false;
-    header.imageLength = LoadLE<std::uint32_t>(bytes.data() + 4);
+    header.imageLength = kelvo::LoadLE32(bytes.data() + 4);
     return true;
 }

@@ -36,5 +36,5 @@ struct DaxHeader {
 
     Bytes Encode() const;
     // False when the magic is wrong.
-    static bool Decode(const Bytes& bytes, DaxHeader& header);
+    [[nodiscard]] static bool Decode(const Bytes& bytes, DaxHeader& header);
 };

@@ -1,6 +1,6 @@
 #include "DaxLayout.h"
 
-#include "LittleEndian.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ bool ReadDaxFrames(const BinaryFile& file, const DaxLayout& layout, std::uint64_
         return false;
     frames.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        frames[i] = FilePiece{LoadLE<std::uint32_t>(offsets.data() + 4 * i), LoadLE<std::uint16_t>(lengths.data() + 2 * i)};
+        frames[i] = FilePiece{kelvo::LoadLE32(offsets.data() + 4 * i), kelvo::LoadLE16(lengths.data() + 2 * i)};
     return true;
 }
 

@@ -23,14 +23,14 @@ struct DaxLayout {
     std::uint64_t fileSize = 0;
 };
 
-DaxLayoutFault ReadDaxLayout(const BinaryFile& file, DaxLayout& layout);
+[[nodiscard]] DaxLayoutFault ReadDaxLayout(const BinaryFile& file, DaxLayout& layout);
 
 // Position and length of frames first to first + count - 1.
-bool ReadDaxFrames(const BinaryFile& file, const DaxLayout& layout, std::uint64_t first, std::size_t count,
-                   std::vector<FilePiece>& frames);
+[[nodiscard]] bool ReadDaxFrames(const BinaryFile& file, const DaxLayout& layout, std::uint64_t first,
+                                 std::size_t count, std::vector<FilePiece>& frames);
 
 // LongFrame or FramePastEnd for a frame that cannot be right.
-DaxLayoutFault CheckDaxFrame(const DaxLayout& layout, const FilePiece& frame);
+[[nodiscard]] DaxLayoutFault CheckDaxFrame(const DaxLayout& layout, const FilePiece& frame);
 
 // Checks every frame, reading the tables in pieces; the bad one in badFrame.
-DaxLayoutFault CheckDaxFrames(const BinaryFile& file, const DaxLayout& layout, std::uint64_t& badFrame);
+[[nodiscard]] DaxLayoutFault CheckDaxFrames(const BinaryFile& file, const DaxLayout& layout, std::uint64_t& badFrame);

@@ -3,11 +3,11 @@
 
 #include "BatchWorkers.h"
 #include "BlockPipeline.h"
-#include "BlockStreams.h"
 #include "ConversionSteps.h"
 #include "DaxLayout.h"
 #include "GatherRead.h"
 #include "OutputFile.h"
+#include "ZlibStream.h"
 
 #include <array>
 #include <cstdint>
@@ -51,7 +51,7 @@ CString FrameFaultText(DaxLayoutFault fault, std::uint64_t frame)
 
 class IsoWriter {
 public:
-    IsoWriter(const BinaryFile& dax, const DaxLayout& layout, std::vector<BlockInflater>& inflaters, BinaryFile& iso,
+    IsoWriter(const BinaryFile& dax, const DaxLayout& layout, std::vector<ZlibStream>& inflaters, BinaryFile& iso,
               OperationFeedback& feedback)
         : m_dax(dax), m_layout(layout), m_inflaters(inflaters), m_iso(iso), m_feedback(feedback)
     {
@@ -95,7 +95,7 @@ private:
     {
         IsoBatch& batch = m_batches[slot];
         FrameOutcome& outcome = batch.outcomes[item];
-        outcome.zlibResult = m_inflaters[worker].Expand(batch.packed.data() + batch.starts[item],
+        outcome.zlibResult = m_inflaters[worker].Block(batch.packed.data() + batch.starts[item],
                                                         batch.frames[item].length,
                                                         batch.plain.data() + item * kFrameSize, kFrameSize,
                                                         outcome.produced);
@@ -124,7 +124,7 @@ private:
 
     const BinaryFile& m_dax;
     const DaxLayout& m_layout;
-    std::vector<BlockInflater>& m_inflaters;
+    std::vector<ZlibStream>& m_inflaters;
     BinaryFile& m_iso;
     OperationFeedback& m_feedback;
     std::array<IsoBatch, kPipelineSlots> m_batches;
@@ -155,9 +155,9 @@ ConversionResult ConvertDaxToIso(const ConversionRequest& request, OperationFeed
     result.blockCount = layout.header.FrameCount();
 
     const unsigned threads = BatchWorkers::Resolve(request.threads);
-    std::vector<BlockInflater> inflaters(threads);
-    for (BlockInflater& inflater : inflaters) {
-        if (inflater.Start(BlockFraming::Zlib) != Z_OK) {
+    std::vector<ZlibStream> inflaters(threads);
+    for (ZlibStream& inflater : inflaters) {
+        if (inflater.StartInflate(ZlibFraming::Zlib) != Z_OK) {
             ShowBox(feedback, "Error while decompressing (corrupt input?)\n");
             return result;
         }

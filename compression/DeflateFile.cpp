@@ -3,6 +3,7 @@
 #include "HelperSource.h"
 #include "ZlibFileSteps.h"
 #include "ZlibResult.h"
+#include "ZlibStream.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,34 +16,6 @@ constexpr ZlibBoxTexts kZlibBoxes{"Code 4001 - Error Opening %s", "Code 4002 - E
 constexpr ZlibBoxTexts kRawBoxes{"Code 4011 - Error Opening %s", "Code 4012 - Error create %s"};
 
 enum class Framing { Zlib, Raw, Mode3 };
-
-class Deflater {
-public:
-    Deflater() = default;
-    ~Deflater()
-    {
-        if (m_started)
-            deflateEnd(&m_stream);
-    }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    // zlib's result; a level it refuses gives Z_STREAM_ERROR (-2).
-    int Start(int level, Framing framing)
-    {
-        const int result = framing == Framing::Raw
-            ? deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
-            : deflateInit(&m_stream, level);
-        m_started = result == Z_OK;
-        return result;
-    }
-
-    z_stream& Stream() { return m_stream; }
-
-private:
-    z_stream m_stream{};
-    bool m_started = false;
-};
 
 // Deflates the whole source and appends the stream to the target.
 int DeflateChunks(const BinaryFile& source, std::uint64_t size, z_stream& stream,
@@ -105,10 +78,11 @@ int DeflateWholeFile(const std::string& sourcePath, const std::string& targetPat
             return ZlibFailure(kZlibReadOrWriteFailed, kZlibTargetFailed);
     }
 
-    Deflater deflater;
-    if (const int result = deflater.Start(level, framing); result != Z_OK)
+    ZlibStream deflater;
+    const ZlibFraming streamFraming = framing == Framing::Raw ? ZlibFraming::Raw : ZlibFraming::Zlib;
+    if (const int result = deflater.StartDeflate(level, streamFraming); result != Z_OK)
         return result;
-    if (const int result = DeflateChunks(source, size, deflater.Stream(), target.File(), written); result != kZlibOk)
+    if (const int result = DeflateChunks(source, size, deflater.Get(), target.File(), written); result != kZlibOk)
         return result;
 
     if (framing == Framing::Mode3) {

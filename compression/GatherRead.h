@@ -16,5 +16,6 @@ struct FilePiece {
 
 // starts[i] receives where piece i begins in buffer. False when a read
 // failed; failedPiece is then the first piece of that read.
-bool GatherPieces(const BinaryFile& file, const std::vector<FilePiece>& pieces, std::vector<std::uint8_t>& buffer,
-                  std::vector<std::size_t>& starts, std::size_t& failedPiece);
+[[nodiscard]] bool GatherPieces(const BinaryFile& file, const std::vector<FilePiece>& pieces,
+                                std::vector<std::uint8_t>& buffer, std::vector<std::size_t>& starts,
+                                std::size_t& failedPiece);

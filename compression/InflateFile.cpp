@@ -3,6 +3,7 @@
 #include "HelperSource.h"
 #include "ZlibFileSteps.h"
 #include "ZlibResult.h"
+#include "ZlibStream.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,31 +13,6 @@ namespace {
 
 constexpr ZlibBoxTexts kZlibBoxes{"Code 3001 - Error Opening %s", "Code 3002 - Error create %s"};
 constexpr ZlibBoxTexts kRawBoxes{"Code 3011 - Error Opening %s", "Code 3012 - Error create %s"};
-
-class Inflater {
-public:
-    Inflater() = default;
-    ~Inflater()
-    {
-        if (m_started)
-            inflateEnd(&m_stream);
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    int Start(bool raw)
-    {
-        const int result = raw ? inflateInit2(&m_stream, -MAX_WBITS) : inflateInit(&m_stream);
-        m_started = result == Z_OK;
-        return result;
-    }
-
-    z_stream& Stream() { return m_stream; }
-
-private:
-    z_stream m_stream{};
-    bool m_started = false;
-};
 
 // Inflates the stream that starts at offset start into the target.
 int InflateChunks(const BinaryFile& source, std::uint64_t start, std::uint64_t size,
@@ -114,10 +90,11 @@ int InflateWholeFile(const std::string& sourcePath, const std::string& targetPat
     OutputFile target;
     if (const int result = CreateZlibTarget(targetPath, source, boxes, sink, target); result != kZlibOk)
         return result;
-    Inflater inflater;
-    if (const int result = inflater.Start(framing == Framing::Raw); result != Z_OK)
+    ZlibStream inflater;
+    const ZlibFraming streamFraming = framing == Framing::Raw ? ZlibFraming::Raw : ZlibFraming::Zlib;
+    if (const int result = inflater.StartInflate(streamFraming); result != Z_OK)
         return result;
-    if (const int result = InflateChunks(source, start, size, inflater.Stream(), target.File()); result != kZlibOk)
+    if (const int result = InflateChunks(source, start, size, inflater.Get(), target.File()); result != kZlibOk)
         return result;
     return CommitZlibTarget(target);
 }

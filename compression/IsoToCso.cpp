@@ -4,12 +4,12 @@
 
 #include "BatchWorkers.h"
 #include "BlockPipeline.h"
-#include "BlockStreams.h"
+#include "ByteOrder.h"
 #include "ConversionSteps.h"
 #include "CsoFormat.h"
-#include "LittleEndian.h"
 #include "OutputFile.h"
 #include "PspImageCheck.h"
+#include "ZlibStream.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +47,7 @@ struct CsoBatch {
 
 class CsoWriter {
 public:
-    CsoWriter(const BinaryFile& iso, std::uint64_t imageLength, std::vector<BlockDeflater>& deflaters,
+    CsoWriter(const BinaryFile& iso, std::uint64_t imageLength, std::vector<ZlibStream>& deflaters,
               BinaryFile& cso, OperationFeedback& feedback)
         : m_iso(iso), m_imageLength(imageLength), m_deflaters(deflaters), m_cso(cso), m_feedback(feedback),
           m_blockCount((imageLength + kBlockSize - 1) / kBlockSize), m_index(m_blockCount + 1),
@@ -85,7 +85,7 @@ private:
         const auto head = header.Encode();
         std::vector<std::uint8_t> index(4 * m_index.size());
         for (std::size_t i = 0; i < m_index.size(); ++i)
-            StoreLE<std::uint32_t>(index.data() + 4 * i, m_index[i]);
+            kelvo::StoreLE32(index.data() + 4 * i, m_index[i]);
         if (m_cso.WriteAt(0, head.data(), head.size()) && m_cso.WriteAt(head.size(), index.data(), index.size()))
             return true;
         Fail(FormatString("Code 1009-block %llu : Write error\n", static_cast<unsigned long long>(m_blockCount)));
@@ -120,12 +120,12 @@ private:
         Deflate(m_deflaters[worker], plain, packed, batch.outcomes[item]);
     }
 
-    static void Deflate(BlockDeflater& deflater, const std::uint8_t* plain, std::uint8_t* packed, BlockOutcome& outcome)
+    static void Deflate(ZlibStream& deflater, const std::uint8_t* plain, std::uint8_t* packed, BlockOutcome& outcome)
     {
         std::size_t produced = 0;
         // Output that does not fit in one block would be stored instead, so
         // the block's own size is all the room deflate needs.
-        const int result = deflater.Compress(plain, kBlockSize, packed, kBlockSize, produced);
+        const int result = deflater.Block(plain, kBlockSize, packed, kBlockSize, produced);
         outcome = BlockOutcome{};
         if (result == Z_STREAM_END && produced < kBlockSize) {
             outcome.compressedSize = static_cast<std::uint32_t>(produced);
@@ -182,7 +182,7 @@ private:
 
     const BinaryFile& m_iso;
     std::uint64_t m_imageLength;
-    std::vector<BlockDeflater>& m_deflaters;
+    std::vector<ZlibStream>& m_deflaters;
     BinaryFile& m_cso;
     OperationFeedback& m_feedback;
     std::uint64_t m_blockCount;
@@ -216,9 +216,9 @@ ConversionResult ConvertIsoToCso(const ConversionRequest& request, OperationFeed
     }
 
     const unsigned threads = BatchWorkers::Resolve(request.threads);
-    std::vector<BlockDeflater> deflaters(threads);
-    for (BlockDeflater& deflater : deflaters) {
-        if (const int started = deflater.Start(request.level, BlockFraming::Raw); started != Z_OK) {
+    std::vector<ZlibStream> deflaters(threads);
+    for (ZlibStream& deflater : deflaters) {
+        if (const int started = deflater.StartDeflate(request.level, ZlibFraming::Raw); started != Z_OK) {
             ShowBox(feedback, FormatString("Code 1005-deflateInit%s\n", deflater.Message(started)));
             return result;
         }

@@ -4,13 +4,13 @@
 
 #include "BatchWorkers.h"
 #include "BlockPipeline.h"
-#include "BlockStreams.h"
+#include "ByteOrder.h"
 #include "ConversionSteps.h"
 #include "DaxFormat.h"
-#include "LittleEndian.h"
 #include "OutputFile.h"
 #include "PathName.h"
 #include "PspImageCheck.h"
+#include "ZlibStream.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +39,7 @@ struct DaxBatch {
 
 class DaxWriter {
 public:
-    DaxWriter(const BinaryFile& iso, std::uint32_t imageLength, std::vector<BlockDeflater>& deflaters,
+    DaxWriter(const BinaryFile& iso, std::uint32_t imageLength, std::vector<ZlibStream>& deflaters,
               BinaryFile& dax, OperationFeedback& feedback)
         : m_iso(iso), m_deflaters(deflaters), m_dax(dax), m_feedback(feedback)
     {
@@ -74,8 +74,8 @@ private:
         const std::size_t frames = m_offsets.size();
         std::vector<std::uint8_t> tables(6 * frames);
         for (std::size_t frame = 0; frame < frames; ++frame) {
-            StoreLE<std::uint32_t>(tables.data() + 4 * frame, m_offsets[frame]);
-            StoreLE<std::uint16_t>(tables.data() + 4 * frames + 2 * frame, m_lengths[frame]);
+            kelvo::StoreLE32(tables.data() + 4 * frame, m_offsets[frame]);
+            kelvo::StoreLE16(tables.data() + 4 * frames + 2 * frame, m_lengths[frame]);
         }
         if (m_dax.WriteAt(0, head.data(), head.size()) && m_dax.WriteAt(head.size(), tables.data(), tables.size()))
             return true;
@@ -103,7 +103,7 @@ private:
         FrameOutcome& outcome = batch.outcomes[item];
         std::size_t produced = 0;
         const std::uint32_t bytes = m_header.FrameBytes(m_firstOf[slot] + item);
-        outcome.zlibResult = m_deflaters[worker].Compress(batch.plain.data() + item * kFrameSize, bytes,
+        outcome.zlibResult = m_deflaters[worker].Block(batch.plain.data() + item * kFrameSize, bytes,
                                                           batch.packed.data() + item * kFrameRoom, kFrameRoom,
                                                           produced);
         outcome.compressedSize = static_cast<std::uint16_t>(produced);
@@ -146,7 +146,7 @@ private:
     void Fail(const CString& text) { ShowBox(m_feedback, text); }
 
     const BinaryFile& m_iso;
-    std::vector<BlockDeflater>& m_deflaters;
+    std::vector<ZlibStream>& m_deflaters;
     BinaryFile& m_dax;
     OperationFeedback& m_feedback;
     DaxHeader m_header;
@@ -189,9 +189,9 @@ ConversionResult ConvertIsoToDax(const ConversionRequest& request, OperationFeed
     }
 
     const unsigned threads = BatchWorkers::Resolve(request.threads);
-    std::vector<BlockDeflater> deflaters(threads);
-    for (BlockDeflater& deflater : deflaters) {
-        if (deflater.Start(request.level, BlockFraming::Zlib) != Z_OK) {
+    std::vector<ZlibStream> deflaters(threads);
+    for (ZlibStream& deflater : deflaters) {
+        if (deflater.StartDeflate(request.level, ZlibFraming::Zlib) != Z_OK) {
             ShowBox(feedback, "Memory error while compressing.");
             return result;
         }

@@ -9,4 +9,4 @@
 constexpr std::uint64_t kPspIdOffset = 16 * 2048 + 574;
 
 // False also for a file too short to hold the identifier.
-bool IsPspImage(const BinaryFile& iso);
+[[nodiscard]] bool IsPspImage(const BinaryFile& iso);

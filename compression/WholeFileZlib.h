@@ -22,17 +22,17 @@
 #include <cstddef>
 #include <string>
 
-int DeflateFile(const std::string& source, const std::string& target, int level, MessageSink& sink);
-int InflateFile(const std::string& source, const std::string& target, MessageSink& sink);
+[[nodiscard]] int DeflateFile(const std::string& source, const std::string& target, int level, MessageSink& sink);
+[[nodiscard]] int InflateFile(const std::string& source, const std::string& target, MessageSink& sink);
 
-int DeflateFileRaw(const std::string& source, const std::string& target, int level, MessageSink& sink);
-int InflateFileRaw(const std::string& source, const std::string& target, MessageSink& sink);
+[[nodiscard]] int DeflateFileRaw(const std::string& source, const std::string& target, int level, MessageSink& sink);
+[[nodiscard]] int InflateFileRaw(const std::string& source, const std::string& target, MessageSink& sink);
 
 // Starts the target with the bytes the store keeps for recordIndex (zero when
 // none). A source of 4 GiB or more gives -12: the header holds u32 lengths.
-int DeflateFileMode3(const std::string& source, const std::string& target, int level,
-                     std::size_t recordIndex, const Mode3HeaderStore& store, MessageSink& sink);
+[[nodiscard]] int DeflateFileMode3(const std::string& source, const std::string& target, int level,
+                                   std::size_t recordIndex, const Mode3HeaderStore& store, MessageSink& sink);
 // Keeps the source's first 16 bytes in the store under recordIndex once the
 // header has passed its checks (-10 for the word, -11 for the stream start).
-int InflateFileMode3(const std::string& source, const std::string& target,
-                     std::size_t recordIndex, Mode3HeaderStore& store, MessageSink& sink);
+[[nodiscard]] int InflateFileMode3(const std::string& source, const std::string& target,
+                                   std::size_t recordIndex, Mode3HeaderStore& store, MessageSink& sink);

@@ -22,9 +22,9 @@ constexpr std::size_t kZlfFillMarkSize = sizeof kZlfFillMark - 1;
 constexpr std::uint64_t kZlfScanStep = 16;
 
 // Where the first ZCF ends; false when no position holds two zero bytes.
-bool FindFirstZcfEnd(const BinaryFile& zlf, std::uint64_t length, std::uint64_t& end);
+[[nodiscard]] bool FindFirstZcfEnd(const BinaryFile& zlf, std::uint64_t length, std::uint64_t& end);
 // Where the last ZCF starts; false when no position holds 78 9C.
-bool FindLastZcfStart(const BinaryFile& zlf, std::uint64_t length, std::uint64_t& start);
+[[nodiscard]] bool FindLastZcfStart(const BinaryFile& zlf, std::uint64_t length, std::uint64_t& start);
 
 // The first count bytes of the fill (count is less than 2048).
 void FillPadding(std::uint8_t* bytes, std::size_t count);
@@ -34,5 +34,6 @@ enum class CopyEnd { Done, ReadFailed, WriteFailed, Aborted };
 // Copies length bytes at from into to at toOffset, in large pieces, with a
 // progress report and an abort check after each piece. done counts the
 // bytes of the whole command copied so far.
-CopyEnd CopyBytes(const BinaryFile& from, std::uint64_t fromOffset, std::uint64_t length, BinaryFile& to,
-                  std::uint64_t toOffset, std::uint64_t& done, std::uint64_t total, OperationFeedback& feedback);
+[[nodiscard]] CopyEnd CopyBytes(const BinaryFile& from, std::uint64_t fromOffset, std::uint64_t length,
+                                BinaryFile& to, std::uint64_t toOffset, std::uint64_t& done, std::uint64_t total,
+                                OperationFeedback& feedback);

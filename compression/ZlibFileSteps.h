@@ -24,8 +24,8 @@ int ZlibFailure(int result, int textCode);
 
 // Opens the source and takes its length. 0, or -7 after the box, or -3 for an
 // empty source (no box).
-int OpenZlibSource(const std::string& path, const ZlibBoxTexts& boxes, MessageSink& sink,
-                   BinaryFile& source, std::uint64_t& size);
+[[nodiscard]] int OpenZlibSource(const std::string& path, const ZlibBoxTexts& boxes, MessageSink& sink,
+                                 BinaryFile& source, std::uint64_t& size);
 
 // Creates the target under its temporary name. 0, or -8 after the box, also
 // when the target is the source itself or a folder.

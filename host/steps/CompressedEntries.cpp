@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "WholeFileZlib.h"
 #include "ZlibResult.h"
+#include "ZlibStream.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,12 @@ constexpr std::size_t kInflateChunk = 1 << 16;
 bool IsMode(const CompressionSettings& settings, const char* mode)
 {
     return settings.mode == mode;
+}
+
+// In-memory entries: "MODE2" is raw deflate, "MODE1" a zlib stream.
+ZlibFraming FramingOf(const CompressionSettings& settings)
+{
+    return IsMode(settings, "MODE2") ? ZlibFraming::Raw : ZlibFraming::Zlib;
 }
 
 CString ZlibFailureText(int result)
@@ -63,14 +70,14 @@ bool InflateBlock(const CompressionSettings& settings, const std::string& path, 
         failure.Format("Code 2107-file size %d : read error\n", static_cast<int>(fileSize));
         return false;
     }
-    z_stream stream{};
-    const int init = IsMode(settings, "MODE2") ? inflateInit2(&stream, -15) : inflateInit(&stream);
-    if (init != Z_OK) {
-        failure.Format("Code 2106-inflateInit%s\n", stream.msg ? stream.msg : "");
+    ZlibStream stream;
+    if (const int init = stream.StartInflate(FramingOf(settings)); init != Z_OK) {
+        failure.Format("Code 2106-inflateInit%s\n", stream.MessageOr(""));
         return false;
     }
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
-    stream.avail_in = fileSize;
+    z_stream& zlib = stream.Get();
+    zlib.next_in = reinterpret_cast<Bytef*>(input.data());
+    zlib.avail_in = fileSize;
     std::string output;
     int result = Z_OK;
     // Grows only as far as the list's plain size allows: a lying list cannot
@@ -79,22 +86,22 @@ bool InflateBlock(const CompressionSettings& settings, const std::string& path, 
         const std::size_t room = std::min<std::size_t>(kInflateChunk, fileId - output.size() + 1);
         const std::size_t before = output.size();
         output.resize(before + room);
-        stream.next_out = reinterpret_cast<Bytef*>(output.data() + before);
-        stream.avail_out = static_cast<uInt>(room);
-        result = inflate(&stream, Z_NO_FLUSH);
-        output.resize(before + room - stream.avail_out);
+        zlib.next_out = reinterpret_cast<Bytef*>(output.data() + before);
+        zlib.avail_out = static_cast<uInt>(room);
+        result = inflate(&zlib, Z_NO_FLUSH);
+        output.resize(before + room - zlib.avail_out);
         if (output.size() > fileId) {
             result = Z_BUF_ERROR;
             break;
         }
-        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+        if (result == Z_OK && zlib.avail_in == 0 && zlib.avail_out != 0) {
             result = Z_DATA_ERROR;
             break;
         }
     }
-    const char* message = stream.msg ? stream.msg : (output.size() > fileId ? "more data than the list says" : "incomplete data");
-    std::string saved(message);
-    inflateEnd(&stream);
+    const std::string saved =
+        stream.MessageOr(output.size() > fileId ? "more data than the list says" : "incomplete data");
+    stream.End();
     PumpMessages();
     if (result != Z_STREAM_END) {
         failure.Format("Code 2108-inflate : %s\n", saved.c_str());
@@ -120,23 +127,17 @@ bool DeflateBlock(const CompressionSettings& settings, const std::string& path, 
         source.UseEntry(path, 0);
         return true;
     }
-    z_stream stream{};
-    const int init = IsMode(settings, "MODE2")
-                         ? deflateInit2(&stream, settings.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)
-                         : deflateInit(&stream, settings.level);
-    if (init != Z_OK) {
-        failure.Format("Code 3005-deflateInit%s\n", stream.msg ? stream.msg : "");
+    ZlibStream stream;
+    if (const int init = stream.StartDeflate(settings.level, FramingOf(settings)); init != Z_OK) {
+        failure.Format("Code 3005-deflateInit%s\n", stream.MessageOr(""));
         return false;
     }
-    std::string output(deflateBound(&stream, static_cast<uLong>(input.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const std::size_t produced = output.size() - stream.avail_out;
-    const std::string message = stream.msg ? stream.msg : "error";
-    deflateEnd(&stream);
+    std::string output(deflateBound(&stream.Get(), static_cast<uLong>(input.size())), '\0');
+    std::size_t produced = 0;
+    const int result = stream.Block(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(),
+                                    reinterpret_cast<std::uint8_t*>(output.data()), output.size(), produced);
+    const std::string message = stream.MessageOr("error");
+    stream.End();
     PumpMessages();
     if (result != Z_STREAM_END) {
         failure.Format("Code 3008-block %d:deflate : %s[%d]\n", 0, message.c_str(), result);

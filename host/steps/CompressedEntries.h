@@ -24,9 +24,9 @@ CompressionSettings CompressionSettingsOf(const PluginTrailer& trailer);
 
 // Replaces the copied entry at path by its inflated form. Entries whose hash
 // column is 0 are stored plain and left alone.
-bool DecompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
-                     std::uint32_t fileSize, std::uint32_t fileId, std::uint32_t hashString,
-                     Mode3HeaderStore& mode3, MessageSink& sink, CString& failure);
+[[nodiscard]] bool DecompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
+                                   std::uint32_t fileSize, std::uint32_t fileId, std::uint32_t hashString,
+                                   Mode3HeaderStore& mode3, MessageSink& sink, CString& failure);
 
 // The bytes Rebuild File writes for an entry: the entry file itself, or a
 // scratch file holding its compressed form (removed when this goes away).
@@ -49,6 +49,6 @@ private:
     std::uint64_t m_plainLength = 0;
 };
 
-bool CompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
-                   std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
-                   RebuildSource& source, CString& failure);
+[[nodiscard]] bool CompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
+                                 std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
+                                 RebuildSource& source, CString& failure);

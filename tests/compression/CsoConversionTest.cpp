@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CsoRoundTrip,
 TEST(CsoConversion, ReportsItsTextsProgressAndRatio)
 {
     kit::ScratchFolder folder;
-    const std::string iso = folder.Write("game.iso", PspImage(2048 * 30));
+    // 17 blocks of noise, each stored: the CSO is the header, 18 index
+    // entries and the blocks, 24 + 72 + 34816 = 34912 bytes.
+    const std::string iso = folder.Write("game.iso", imagetest::NoisePspImage(2048 * 17));
     kit::RecordingFeedback feedback;
 
     const ConversionResult packed = ConvertIsoToCso(Request(iso, folder.File("game.cso")), feedback);
@@ -55,15 +57,18 @@ TEST(CsoConversion, ReportsItsTextsProgressAndRatio)
     ASSERT_FALSE(feedback.progress.empty());
     EXPECT_EQ(feedback.progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(feedback.progress.begin(), feedback.progress.end()));
-    EXPECT_EQ(packed.inputLength, 2048u * 30);
-    EXPECT_EQ(packed.ratio, FormatString("%.2f%%", 100.0 - packed.outputLength * 100.0 / (2048 * 30)).str());
+    EXPECT_EQ(packed.inputLength, 34816u);
+    ASSERT_EQ(packed.outputLength, 34912u);
+    // The saving, 100 - 34912 / 34816 x 100 = -0.2757...: negative, rounded.
+    EXPECT_EQ(packed.ratio, "-0.28%");
 
     kit::RecordingFeedback back;
     const ConversionResult unpacked = ConvertCsoToIso(Request(folder.File("game.cso"), folder.File("back.iso")), back);
     ASSERT_TRUE(unpacked.Succeeded());
     EXPECT_EQ(back.status, (std::vector<std::string>{"DeCompression CSO2ISO, please Wait", "decompress cso2iso Done !"}));
     EXPECT_EQ(back.boxes.at(0).first, "Conversion cso2iso Done ! =>  back.iso");
-    EXPECT_EQ(unpacked.ratio, FormatString("%.2f%%", packed.outputLength * 100.0 / (2048 * 30)).str());
+    // The CSO's share, 34912 / 34816 x 100 = 100.2757...
+    EXPECT_EQ(unpacked.ratio, "100.28%");
 }
 
 TEST(CsoConversion, StoresBlocksThatDeflateCannotShrink)
@@ -138,8 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PythonCso{"IndexShift11", "2048", "11", "24", "short", 2048 * 40, 2048 * 40},
                       PythonCso{"Blocks4096ShortTail", "4096", "1", "0", "short", 4096 * 20 + 3000, 4096 * 20 + 3000},
                       PythonCso{"ManyBatches", "2048", "0", "24", "pad", 2048 * 2100 + 9, 2048 * 2100 + 9},
-                      // An older file without the partial block: only the whole blocks come back.
-                      PythonCso{"PartialBlockDropped", "2048", "0", "24", "drop", 2048 * 40 + 100, 2048 * 40}),
+                      // Older files without the partial block: only the whole blocks come back.
+                      PythonCso{"PartialBlockDropped", "2048", "0", "24", "drop", 2048 * 40 + 100, 2048 * 40},
+                      // Aligned blocks start past where an index with the partial block would end.
+                      PythonCso{"PartialBlockDroppedIndexShift11", "2048", "11", "24", "drop", 2048 * 40 + 100,
+                                2048 * 40},
+                      PythonCso{"PartialBlockDropped4096IndexShift11", "4096", "11", "0", "drop", 4096 * 20 + 3000,
+                                4096 * 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsoConversion, StopsWhenAskedAndLeavesNoOutput)

@@ -112,6 +112,16 @@ const BrokenCso kBrokenCsos[] = {
          return c;
      },
      "Code 1112-block 19 : the index of "},
+    {"PartialBlockClosingEntryBack",
+     [] {
+         // The image ends inside block 19, which the file keeps; its closing
+         // entry points back, so the file is not one that dropped that block.
+         std::string c = GoodCso();
+         PutU32(c, 8, 2048 * 19 + 100);
+         PutU32(c, 24 + 4 * 20, 0);
+         return c;
+     },
+     "Code 1112-block 19 : the index of "},
     {"NotDeflate", [] { return BuildCso(4096, {RawDeflate(std::string(2048, 'a')), std::string(40, '\xFF')}); },
      "Code 1108-inflate : invalid block type\n"},
     {"BlockInflatesShort", [] { return BuildCso(4096, {RawDeflate(std::string(2048, 'a')), RawDeflate(std::string(1000, 'b'))}); },

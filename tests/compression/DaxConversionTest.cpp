@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DaxRoundTrip, ::testing::Values(8192 * 5, 8192
 TEST(DaxConversion, ReportsItsTextsAndRatio)
 {
     kit::ScratchFolder folder;
-    const std::string iso = folder.Write("game.iso", PspImage(8192 * 6));
+    // 5 frames of noise, each one stored deflate block in a zlib stream:
+    // 2 + 5 + 8192 + 4 = 8203 bytes. The DAX is the header, the tables and
+    // the frames, 32 + 30 + 41015 = 41077 bytes.
+    const std::string iso = folder.Write("game.iso", imagetest::NoisePspImage(8192 * 5));
     kit::RecordingFeedback feedback;
 
     const ConversionResult packed = ConvertIsoToDax(Request(iso, folder.File("game.dax")), feedback);
@@ -53,14 +56,17 @@ TEST(DaxConversion, ReportsItsTextsAndRatio)
     EXPECT_EQ(feedback.status, (std::vector<std::string>{"Compression ISO2DAX, please Wait", "Compression iso2dax Done !"}));
     EXPECT_EQ(feedback.boxes.at(0).first, "Conversion iso2dax Done ! =>  game.dax");
     EXPECT_EQ(feedback.progress.back(), 100);
-    EXPECT_EQ(packed.ratio, FormatString("%.2f%%", 100.0 - packed.outputLength * 100.0 / (8192 * 6)).str());
+    ASSERT_EQ(packed.outputLength, 41077u);
+    // The saving, 100 - 41077 / 40960 x 100 = -0.2856...
+    EXPECT_EQ(packed.ratio, "-0.29%");
 
     kit::RecordingFeedback back;
     const ConversionResult unpacked = ConvertDaxToIso(Request(folder.File("game.dax"), folder.File("back.iso")), back);
     ASSERT_TRUE(unpacked.Succeeded());
     EXPECT_EQ(back.status, (std::vector<std::string>{"Decompressing DAX2ISO, please Wait", "Decompression dax2iso Done !"}));
     EXPECT_EQ(back.boxes.at(0).first, "Conversion dax2iso Done ! =>  back.iso");
-    EXPECT_EQ(unpacked.ratio, FormatString("%.2f%%", packed.outputLength * 100.0 / (8192 * 6)).str());
+    // The DAX's share, 41077 / 40960 x 100 = 100.2856...
+    EXPECT_EQ(unpacked.ratio, "100.29%");
 }
 
 TEST(DaxConversion, NamesItsOutputAfterTheIsoTitle)

@@ -41,6 +41,15 @@ inline std::string PspImage(std::size_t length)
     return image;
 }
 
+// Noise with "PSP" where the check reads it: deflate shrinks none of its
+// blocks, so a CSO stores every one and a DAX frame is one stored block.
+inline std::string NoisePspImage(std::size_t length)
+{
+    std::string image = zlibtest::RandomBytes(length);
+    image.replace(16 * 2048 + 574, 3, "PSP");
+    return image;
+}
+
 inline ConversionRequest Request(const std::string& in, const std::string& out, unsigned threads = 2, int level = 9)
 {
     ConversionRequest request;

@@ -44,14 +44,12 @@ TEST_P(ZcfRoundTrip, RestoresTheDataAndReportsIt)
     EXPECT_EQ(packing.boxes.at(0).first, "Compression zdf2zcf Done ! =>  data.zcf");
     EXPECT_EQ(packed.inputLength, data.size());
     EXPECT_EQ(packed.outputLength, folder.Read("data.zcf").size());
-    EXPECT_EQ(packed.ratio, FormatString("%.2f%%", 100.0 - packed.outputLength * 100.0 / data.size()).str());
 
     kit::RecordingFeedback unpacking;
     const ConversionResult unpacked = InflateZcfToZdf(Request(folder.File("data.zcf"), folder.File("back.zdf"), mode), store, unpacking);
     ASSERT_TRUE(unpacked.Succeeded()) << (unpacking.boxes.empty() ? "" : unpacking.boxes[0].first);
     EXPECT_EQ(unpacking.status, (std::vector<std::string>{"DeCompression ZCF2ZDF, please Wait", "zlib decompress zcf2zdf Done !"}));
     EXPECT_EQ(unpacking.boxes.at(0).first, "zlib decompress zcf2zdf Done ! =>  back.zdf");
-    EXPECT_EQ(unpacked.ratio, FormatString("%.2f%%", packed.outputLength * 100.0 / data.size()).str());
     EXPECT_TRUE(folder.Read("back.zdf") == data);
 }
 
@@ -59,6 +57,42 @@ INSTANTIATE_TEST_SUITE_P(Modes, ZcfRoundTrip,
                          ::testing::Combine(::testing::Values(ZcfMode::Zlib, ZcfMode::Raw, ZcfMode::Mode3),
                                             ::testing::Values(7, 9)),
                          [](const auto& info) { return CaseName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+// 1050 bytes of noise deflate to one stored block: the data and a 5-byte
+// block head, with a 2-byte zlib header and a 4-byte Adler-32 around it in
+// Modes 1 and 3, and the 32-byte header before that in Mode 3.
+struct ZcfRatio {
+    ZcfMode mode;
+    std::size_t zcfLength;
+    const char* saving; // 100 - zcf / 1050 x 100
+    const char* share;  // zcf / 1050 x 100
+};
+
+TEST(ZcfCommands, ReportRatiosRoundedToHundredths)
+{
+    const ZcfRatio kRatios[] = {
+        {ZcfMode::Zlib, 1061, "-1.05%", "101.05%"},  // 11 / 1050 x 100 = 1.0476...
+        {ZcfMode::Raw, 1055, "-0.48%", "100.48%"},   // 5 / 1050 x 100 = 0.4761...
+        {ZcfMode::Mode3, 1093, "-4.10%", "104.10%"}, // 43 / 1050 x 100 = 4.0952...
+    };
+    kit::ScratchFolder folder;
+    const std::string zdf = folder.Write("data.zdf", zlibtest::RandomBytes(1050));
+    for (const ZcfRatio& ratio : kRatios) {
+        SCOPED_TRACE(CaseName(ratio.mode, 9));
+        Mode3HeaderStore store;
+        kit::RecordingFeedback feedback;
+        const ConversionResult packed =
+            DeflateZdfToZcf(Request(zdf, folder.File("data.zcf"), ratio.mode), store, feedback);
+        ASSERT_TRUE(packed.Succeeded());
+        ASSERT_EQ(packed.outputLength, ratio.zcfLength);
+        EXPECT_EQ(packed.ratio, ratio.saving);
+
+        const ConversionResult unpacked =
+            InflateZcfToZdf(Request(folder.File("data.zcf"), folder.File("back.zdf"), ratio.mode), store, feedback);
+        ASSERT_TRUE(unpacked.Succeeded());
+        EXPECT_EQ(unpacked.ratio, ratio.share);
+    }
+}
 
 TEST(ZcfCommands, ChooseTheFramingByMode)
 {

@@ -163,3 +163,17 @@ TEST(CompressedEntriesFailures, ABlockThatInflatesBeyondItsListedSizeIsRefused)
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
     EXPECT_EQ(runner.ExtractFile().message.Left(18), "Code 2108-inflate ");
 }
+
+TEST(CompressedEntriesFailures, ALevelThatZlibRefusesStopsTheRebuildWithTheInitText)
+{
+    kit::ScratchFolder dir;
+    const std::string plain = Plain(4000, 7), data = Deflate(plain, false, 9);
+    dir.Write("GAME.PRB", MakeProbe({{0x800, static_cast<std::uint32_t>(data.size()), 4000, 1, "e0.bin", data}}));
+    kit::StepRunner runner(kProbe, dir.Path(), "GAME.PRB");
+    runner.inputs.trailer.processingKind = "ZENC";
+    runner.inputs.trailer.compressionMode = "MODE1";
+    runner.inputs.trailer.compressionLevel = "12";
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    EXPECT_EQ(runner.RebuildFile().message, "Code 3005-deflateInit\n");
+}
