@@ -97,9 +97,14 @@ void CRectAnimation::Run(const wxRect& rect, bool grow)
     RunAnimation(dryRun, effect, 0);
     const wxRect area = bounds.Bounds().Intersect(ScreenArea());
 
-    ScreenOverlayCanvas screen(area);
-    AnimationFrame frame = MakeAnimationFrame(grow, ToAnimRect(rect), EffectParam, Trail, Steps, screen);
+    const std::unique_ptr<AnimationCanvas> screen = ScreenCanvas(area);
+    AnimationFrame frame = MakeAnimationFrame(grow, ToAnimRect(rect), EffectParam, Trail, Steps, *screen);
     RunAnimation(frame, effect, Delay);
+}
+
+std::unique_ptr<AnimationCanvas> CRectAnimation::ScreenCanvas(const wxRect& area)
+{
+    return std::make_unique<ScreenOverlayCanvas>(area);
 }
 
 void CRectAnimation::AnimateOpen(const wxRect& rect)

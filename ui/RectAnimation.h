@@ -9,6 +9,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <memory>
+
 class CRectAnimation {
 public:
     // Trail 6, 50 steps, 5 ms, a random effect at each run.
@@ -31,6 +33,10 @@ public:
     int GetSteps() const { return Steps; }
     int GetDelay() const { return Delay; }
     int GetEffectType() const { return EffectType; }
+
+protected:
+    // What a run draws on: the part of the screen the figures cover.
+    virtual std::unique_ptr<AnimationCanvas> ScreenCanvas(const wxRect& area);
 
 private:
     // The routine for this run; a random type is chosen here.

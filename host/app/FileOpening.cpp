@@ -34,6 +34,15 @@ std::string BothCases(const std::string& pattern)
 
 } // namespace
 
+OpenButtons OpenButtonsFor(int openMode)
+{
+    OpenButtons buttons;
+    buttons.big = openMode == kOpenModeOneFile || openMode == kOpenModeTableNamesLists ||
+                  openMode == kOpenModeBigNamesLists;
+    buttons.table = openMode == kOpenModeTableNamesLists || openMode == kOpenModeBigNamesLists;
+    return buttons;
+}
+
 std::string DialogWildcard(const CString& pluginFilter)
 {
     std::vector<std::string> parts;

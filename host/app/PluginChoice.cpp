@@ -1,5 +1,6 @@
 #include "PluginChoice.h"
 
+#include "FileOpening.h"
 #include "LbaList.h"
 #include "PluginContract.h"
 #include "PluginLibrary.h"
@@ -33,6 +34,7 @@ ChoiceResult ChoosePlugin(const PluginEntry& entry)
                                     "GetProcAddress failed 2. \nError code: %d");
         return result;
     }
+    choice.modulePath = entry.modulePath;
     choice.fileName = entry.fileName.c_str();
 
     PluginModuleFile module;
@@ -53,4 +55,49 @@ ChoiceResult ChoosePlugin(const PluginEntry& entry)
         result.message = FormatString("Code 0013 - Error The data is invalid. %s", entry.modulePath.c_str());
     }
     return result;
+}
+
+bool ChooseListItem(const PluginTable& table, int item, int previousOpenMode, WindowControls& controls,
+                    PluginChoice& chosen)
+{
+    if (item <= 0) {
+        controls.SetPaneText(StatusPane::OpenCheck, "0");
+        controls.ShowMessageBox("No Data Type has been selected!", BoxIcon::Information);
+        controls.SetWindowTitle(kProgramTitle);
+        controls.ShowBackground({});
+        return false;
+    }
+    const PluginEntry* entry = table.EntryForListItem(item);
+    if (!entry)
+        return false;
+    const ChoiceResult result = ChoosePlugin(*entry);
+    switch (result.outcome) {
+    case ChoiceOutcome::ModuleUnusable:
+        controls.ShowMessageBox(result.message, BoxIcon::Information);
+        controls.ResetPluginList();
+        return false;
+    case ChoiceOutcome::FileUnreadable:
+        controls.LogLine(result.message);
+        controls.ShowMessageBox(result.message, BoxIcon::Warning);
+        controls.EnableOpenButtons(true, OpenButtonsFor(previousOpenMode).table);
+        controls.EnableStepButtons(true);
+        return false;
+    case ChoiceOutcome::Refused:
+        // The window keeps the refused module's picture and title, but nothing can run with it.
+        controls.AppendPlainLog(result.message);
+        controls.SetWindowTitle(result.choice.windowTitle);
+        controls.ShowBackground(result.choice.banner);
+        controls.ShowMessageBox(result.message, BoxIcon::Information);
+        controls.ResetPluginList();
+        return false;
+    case ChoiceOutcome::Chosen:
+        break;
+    }
+    chosen = result.choice;
+    controls.SetPaneText(StatusPane::OpenCheck, FormatString("%i", chosen.openMode));
+    controls.ShowBackground(chosen.banner);
+    const OpenButtons open = OpenButtonsFor(chosen.openMode);
+    controls.EnableOpenButtons(open.big, open.table);
+    controls.SetWindowTitle(chosen.windowTitle);
+    return true;
 }

@@ -57,6 +57,7 @@ std::vector<std::string> ListFilesWithExtension(const std::string& folder, const
 std::size_t PluginTable::Scan(const std::string& pluginFolder)
 {
     m_entries.clear();
+    m_listOrder.clear();
     std::string folder = pluginFolder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
@@ -74,7 +75,27 @@ std::size_t PluginTable::Scan(const std::string& pluginFolder)
         m_entries.push_back({path, displayName, file});
         PumpMessages();
     }
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_listOrder.push_back(i);
+    std::stable_sort(m_listOrder.begin(), m_listOrder.end(), [this](std::size_t a, std::size_t b) {
+        return strcasecmp(m_entries[a].displayName.c_str(), m_entries[b].displayName.c_str()) < 0;
+    });
     return leftOut;
+}
+
+std::vector<const PluginEntry*> PluginTable::ListedEntries() const
+{
+    std::vector<const PluginEntry*> listed;
+    for (std::size_t index : m_listOrder)
+        listed.push_back(&m_entries[index]);
+    return listed;
+}
+
+const PluginEntry* PluginTable::EntryForListItem(int item) const
+{
+    if (item < 1 || static_cast<std::size_t>(item) > m_listOrder.size())
+        return nullptr;
+    return FindByDisplayName(m_entries[m_listOrder[static_cast<std::size_t>(item) - 1]].displayName);
 }
 
 const PluginEntry* PluginTable::FindByDisplayName(const CString& displayName) const
@@ -99,6 +120,13 @@ bool PluginTable::CountAccepted(int& count, std::string& unreadable) const
             ++count;
     }
     return true;
+}
+
+std::string CompletionSoundPath(const std::string& pluginFolder, const std::vector<std::string>& sounds, int item)
+{
+    if (item < 1 || static_cast<std::size_t>(item) > sounds.size())
+        return {};
+    return pluginFolder + sounds[static_cast<std::size_t>(item) - 1];
 }
 
 std::vector<std::string> ListCompletionSounds(const std::string& pluginFolder)

@@ -1,26 +1,17 @@
+// Building the main window: its menus, controls and status bar, and the
+// pictures under the controls (month skin, plug-in banner).
 #include "MainWindow.h"
 
 #include "ControlIds.h"
 #include "HoverSounds.h"
 #include "KelvoTrayIcon.h"
-#include "MessageBoxes.h"
 #include "StepPictures.h"
+#include "WindowText.h"
 
-#include "FileOpening.h"
-#include "FourSteps.h"
-#include "HelperSource.h"
-#include "LbaList.h"
-#include "LogFile.h"
-#include "LogListBox.h"
+#include "AboutDialog.h"
 #include "OutputFile.h"
 #include "PaneProgressBar.h"
-#include "RectAnimation.h"
 #include "SideBarMenu.h"
-#include "WavePlayer.h"
-#include "AboutDialog.h"
-#include "ResourceFile.h"
-#include "PluginContract.h"
-#include "PluginLibrary.h"
 #include "TempFolder.h"
 #include "ThemedButton.h"
 #include "UxThemeHelper.h"
@@ -28,19 +19,13 @@
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/mimetype.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/splash.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
-
-#include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -52,10 +37,6 @@ constexpr int kBackgroundTop = 96;
 
 // The month skins, January to December.
 constexpr unsigned kMonthSkins[12] = {368, 367, 371, 364, 372, 370, 369, 365, 378, 374, 373, 366};
-
-constexpr char kNoSoundItem[] = "@No Sound Selected";
-
-const LogTextStyle kLogStyle{16, "Arial", 0xFAFAFA, 0xFFFF00, true, 2, 0};
 
 struct ButtonSpec {
     int id;
@@ -104,12 +85,6 @@ void ShowSplash(int bitmapId, const wxColour& transparent, int milliseconds)
                        wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
 }
 
-wxString ToScreen(const CString& text)
-{
-    wxString shown = wxString::FromUTF8(text.c_str());
-    return shown.empty() && !text.IsEmpty() ? wxString::From8BitData(text.c_str()) : shown;
-}
-
 } // namespace
 
 MainWindow::MainWindow(const MainWindowOptions& options)
@@ -134,6 +109,7 @@ MainWindow::MainWindow(const MainWindowOptions& options)
 
 MainWindow::~MainWindow()
 {
+    StopCompletionSound();
     SetButtonSoundPlayer(nullptr);
 }
 
@@ -308,440 +284,12 @@ void MainWindow::ShowBanner(const std::string& bmp)
     m_panel->Refresh();
 }
 
-// ---------------------------------------------------------------- plug-ins
-
-void MainWindow::ReloadPlugins()
+void MainWindow::ShowBackground(const std::string& banner)
 {
-    m_soundList->Clear();
-    m_soundList->Append(kNoSoundItem);
-    for (const std::string& sound : ListCompletionSounds(m_options.pluginFolder))
-        m_soundList->Append(wxString::FromUTF8(sound));
-    m_soundList->SetSelection(0);
-
-    m_plugins.Scan(m_options.pluginFolder);
-    std::vector<wxString> names;
-    for (const PluginEntry& entry : m_plugins.Entries())
-        names.push_back(ToScreen(entry.displayName));
-    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; });
-    m_pluginList->Clear();
-    m_pluginList->Append(kNoPluginItem);
-    for (const wxString& name : names)
-        m_pluginList->Append(name);
-    m_pluginList->SetSelection(0);
-
-    int accepted = 0;
-    std::string unreadable;
-    if (m_plugins.CountAccepted(accepted, unreadable)) {
-        GetStatusBar()->SetStatusText(wxString::Format("Plugins: %i", accepted), static_cast<int>(StatusPane::Plugins));
-    } else {
-        const CString message = FormatString("Code 0001 - Plugin Error Opening %s", unreadable.c_str());
-        AddLogLine(message);
-        ::ShowMessageBox(this, ToScreen(message), kProgramTitle, wxOK | wxICON_WARNING);
-    }
-    ReloadQuickLaunch();
-    ForgetPlugin();
-    SetTitle(kProgramTitle);
-}
-
-void MainWindow::ForgetPlugin()
-{
-    m_pluginChosen = false;
-    m_inputs = StepInputs{};
-    m_bigFileName->Clear();
-    m_tableFileName->Clear();
-    m_openBigButton->Disable();
-    m_openTableButton->Disable();
-    SetStepButtons(false);
-    for (CDonePicture* done : m_donePictures)
-        done->Hide();
-}
-
-bool MainWindow::ChoosePluginByText(const wxString& displayName)
-{
-    const int item = m_pluginList->FindString(displayName, true);
-    if (item == wxNOT_FOUND)
-        return false;
-    m_pluginList->SetSelection(item);
-    wxCommandEvent event(wxEVT_COMBOBOX, kIdPluginList);
-    OnPluginSelected(event);
-    return m_pluginChosen;
-}
-
-bool MainWindow::ChooseSound(const wxString& name)
-{
-    const int item = m_soundList->FindString(name, true);
-    if (item == wxNOT_FOUND)
-        return false;
-    m_soundList->SetSelection(item);
-    return true;
-}
-
-void MainWindow::OnPluginSelected(wxCommandEvent&)
-{
-    SaveProfile();
-    // Choosing anything forgets the files that were open.
-    const int openMode = m_pluginChosen ? m_choice.openMode : 0;
-    ForgetPlugin();
-    const wxString text = m_pluginList->GetStringSelection();
-    if (text == kNoPluginItem || text.empty()) {
-        SetPaneText(StatusPane::OpenCheck, "0");
-        ::ShowMessageBox(this, "No Data Type has been selected!", kProgramTitle, wxOK | wxICON_INFORMATION);
-        SetTitle(kProgramTitle);
-        ShowBuiltInBackground();
-        return;
-    }
-    const PluginEntry* entry = m_plugins.FindByDisplayName(text.utf8_string().c_str());
-    if (!entry)
-        return;
-    const ChoiceResult result = ChoosePlugin(*entry);
-    switch (result.outcome) {
-    case ChoiceOutcome::ModuleUnusable:
-        ::ShowMessageBox(this, ToScreen(result.message), kProgramTitle, wxOK | wxICON_INFORMATION);
-        m_pluginList->SetSelection(0);
-        return;
-    case ChoiceOutcome::FileUnreadable:
-        AddLogLine(result.message);
-        ::ShowMessageBox(this, ToScreen(result.message), kProgramTitle, wxOK | wxICON_WARNING);
-        m_openBigButton->Enable();
-        m_openTableButton->Enable(openMode == 2 || openMode == 3);
-        SetStepButtons(true);
-        return;
-    case ChoiceOutcome::Refused:
-        // The window keeps the refused module's picture and title, but nothing can run with it.
-        m_logEdit.AppendLine(result.message);
-        SetTitle(ToScreen(result.choice.windowTitle));
-        ShowBanner(result.choice.banner);
-        ::ShowMessageBox(this, ToScreen(result.message), kProgramTitle, wxOK | wxICON_INFORMATION);
-        m_pluginList->SetSelection(0);
-        return;
-    case ChoiceOutcome::Chosen:
-        break;
-    }
-    m_choice = result.choice;
-    m_pluginChosen = true;
-    m_inputs.openMode = m_choice.openMode;
-    m_inputs.trailer = m_choice.trailer;
-    m_inputs.pluginPath = entry->modulePath;
-    m_inputs.pluginFileName = m_choice.fileName;
-    SetPaneText(StatusPane::OpenCheck, FormatString("%i", m_choice.openMode));
-    if (m_choice.banner.empty())
+    if (banner.empty())
         ShowBuiltInBackground();
     else
-        ShowBanner(m_choice.banner);
-    SetOpenButtons();
-    SetTitle(ToScreen(m_choice.windowTitle));
-}
-
-void MainWindow::SetOpenButtons()
-{
-    const int mode = m_pluginChosen ? m_choice.openMode : 0;
-    m_openBigButton->Enable(mode >= 1 && mode <= 3);
-    m_openTableButton->Enable(mode == 2 || mode == 3);
-}
-
-// ---------------------------------------------------------------- files
-
-std::string MainWindow::FileDialog(const CString& filter, const wxString& title, const CString& folder)
-{
-    wxFileDialog dialog(this, title, ToScreen(folder), wxString(), DialogWildcard(filter),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) {
-        ::ShowMessageBox(this, "You cancelled.", "No File Chosen", wxOK | wxICON_INFORMATION);
-        return {};
-    }
-    return dialog.GetPath().utf8_string();
-}
-
-void MainWindow::OnOpenBigFile(wxCommandEvent&)
-{
-    CString filter;
-    PluginCallError error;
-    if (!PluginLibrary::CallString(m_inputs.pluginPath, kExportOpen1, filter, error)) {
-        ::ShowMessageBox(this, wxString::Format(error.loadFailed ? "LoadLibrary failed 01. \nError code: %d"
-                                                                 : "GetProcAddress failed 01. \nError code: %d",
-                                                error.errorCode),
-                         kProgramTitle, wxOK | wxICON_INFORMATION);
-        m_pluginList->SetSelection(0);
-        return;
-    }
-    const CString folder = m_inputs.bigFolder.IsEmpty() ? CString(m_settings.savePath.c_str()) : m_inputs.bigFolder;
-    const std::string path = FileDialog(filter, "Open", folder);
-    if (!path.empty())
-        UseBigFile(path);
-}
-
-void MainWindow::OnOpenTableFile(wxCommandEvent&)
-{
-    CString filter;
-    PluginCallError error;
-    if (!PluginLibrary::CallString(m_inputs.pluginPath, kExportOpen2, filter, error)) {
-        ::ShowMessageBox(this, wxString::Format(error.loadFailed ? "LoadLibrary failed 02. \nError code: %d"
-                                                                 : "GetProcAddress failed 02. \nError code: %d",
-                                                error.errorCode),
-                         kProgramTitle, wxOK | wxICON_INFORMATION);
-        m_pluginList->SetSelection(0);
-        return;
-    }
-    const CString folder = m_inputs.tableFolder.IsEmpty()
-                               ? (m_inputs.bigFolder.IsEmpty() ? CString(m_settings.savePath.c_str()) : m_inputs.bigFolder)
-                               : m_inputs.tableFolder;
-    const std::string path = FileDialog(filter, "Open", folder);
-    if (!path.empty())
-        UseTableFile(path);
-}
-
-void MainWindow::UseBigFile(const std::string& path)
-{
-    std::string folder, name;
-    SplitChosenPath(path, folder, name);
-    m_inputs.bigFolder = folder.c_str();
-    m_inputs.bigName = name.c_str();
-    m_bigFileName->ChangeValue(ToScreen(m_inputs.bigName));
-    SetStepButtons(true);
-    m_busy = false;
-    m_idle = true;
-    SaveProfile();
-}
-
-void MainWindow::UseTableFile(const std::string& path)
-{
-    std::string folder, name;
-    SplitChosenPath(path, folder, name);
-    m_inputs.tableFolder = folder.c_str();
-    m_inputs.tableName = name.c_str();
-    m_tableFileName->ChangeValue(ToScreen(m_inputs.tableName));
-    SetStepButtons(true);
-    m_busy = false;
-    m_idle = true;
-    SaveProfile();
-}
-
-void MainWindow::DropFile(const std::string& path)
-{
-    if (!m_pluginChosen || m_busy)
-        return;
-    std::string folder, name;
-    SplitChosenPath(path, folder, name);
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    switch (RoleOfDroppedFile(m_choice.openMode, extension, m_choice.trailer.bigFileExtension,
-                              m_choice.trailer.tableFileExtension)) {
-    case DroppedFileRole::None:
-        return;
-    case DroppedFileRole::BigFile:
-        UseBigFile(path);
-        return;
-    case DroppedFileRole::TableFile:
-        UseTableFile(path);
-        return;
-    case DroppedFileRole::BothFiles:
-        UseTableFile(path);
-        UseBigFile(path);
-        return;
-    }
-}
-
-// ---------------------------------------------------------------- steps
-
-void MainWindow::SetStepButtons(bool enabled)
-{
-    for (CThemedButton* button : m_stepButtons)
-        button->Enable(enabled);
-}
-
-void MainWindow::SetControlsForStep(bool running)
-{
-    m_busy = running;
-    if (running) {
-        m_openBigButton->Disable();
-        m_openTableButton->Disable();
-        SetStepButtons(false);
-        m_pluginList->Disable();
-        for (CDonePicture* done : m_donePictures)
-            done->Hide();
-    } else {
-        m_pluginList->Enable();
-    }
-}
-
-void MainWindow::OnStepButton(wxCommandEvent& event)
-{
-    const int ids[] = {kIdExtractLba, kIdExtractFile, kIdRebuildFile, kIdRebuildLba};
-    for (int step = 1; step <= 4; ++step)
-        if (event.GetId() == ids[step - 1])
-            RunStep(step);
-}
-
-void MainWindow::RunStep(int step)
-{
-    if (!m_pluginChosen || m_busy)
-        return;
-    SetControlsForStep(true);
-    m_abortRequested = false;
-    m_progressShown = -1;
-    // Steps 2 and 3 can be aborted; 1 and 4 cannot.
-    m_idle = step == 1 || step == 4;
-    if (step != 2)
-        m_busyPicture->Start();
-    // The step's own progress bar over the text line, where its skin exists.
-    const int skins[] = {284, 207, 285, 286};
-    CDibImage skin;
-    if (skin.LoadFromResource(static_cast<unsigned>(skins[step - 1])))
-        m_progressBar = std::make_unique<CPaneProgressBar>(m_textLine, 100, &skin.GetBitmap());
-
-    StepResult result;
-    switch (step) {
-    case 1: result = RunExtractLbaStep(m_inputs, *this); break;
-    case 2: {
-        Mode3HeaderStore mode3;
-        result = RunExtractFileStep(m_inputs, *this, mode3);
-        break;
-    }
-    case 3: result = RunRebuildFileStep(m_inputs, *this); break;
-    default: result = RunRebuildLbaStep(m_inputs, *this); break;
-    }
-    m_busyPicture->Stop();
-    m_progressBar.reset();
-    FinishStep(step, result);
-}
-
-void MainWindow::FinishStep(int step, const StepResult& result)
-{
-    SetControlsForStep(false);
-    m_busy = false;
-    m_idle = true;
-    m_abortRequested = false;
-    switch (result.after) {
-    case AfterStep::Done:
-        PlayCompletionNotice(result.completionText);
-        SetPaneText(StatusPane::LastEnd, "  0%");
-        SetOpenButtons();
-        SetStepButtons(true);
-        ShowDone(step);
-        break;
-    case AfterStep::Failed:
-        SetOpenButtons();
-        SetStepButtons(true);
-        break;
-    case AfterStep::StepButtonsLocked:
-        SetOpenButtons();
-        SetStepButtons(false);
-        break;
-    case AfterStep::PluginUnusable:
-        m_pluginList->SetSelection(0);
-        SetOpenButtons();
-        SetStepButtons(true);
-        break;
-    }
-}
-
-void MainWindow::PlayCompletionNotice(const CString& text)
-{
-    // The chosen sound loops while the notice is open.
-    const wxString sound = m_soundList->GetStringSelection();
-    WavePlayer* player = sound.empty() || sound == kNoSoundItem
-                             ? nullptr
-                             : WavePlayerOpen((m_options.pluginFolder + sound.utf8_string()).c_str(), false);
-    PumpMessages();
-    if (player) {
-        ::ShowMessageBox(this, ToScreen(text), kProgramTitle, wxOK | wxICON_INFORMATION);
-        WavePlayerClose(player);
-        return;
-    }
-    ::ShowMessageBox(this, ToScreen(text) + "\n[An Error Occured Attempting to play sound or No Sound Selected]",
-                     kProgramTitle, wxOK | wxICON_INFORMATION);
-}
-
-void MainWindow::PlayStartupSound()
-{
-    const std::string path = CResourceFile::ExtractResourceToFile("WAVE", 461, "initkelvor.tmp");
-    if (path.empty())
-        return;
-    if (WavePlayer* player = WavePlayerOpen(path.c_str(), false)) {
-        wxMilliSleep(2500);
-        WavePlayerClose(player);
-    }
-    PumpMessages();
-    std::remove(path.c_str());
-}
-
-void MainWindow::ShowDone(int step)
-{
-    if (step >= 1 && step <= 4)
-        m_donePictures[static_cast<std::size_t>(step - 1)]->Show();
-}
-
-// ---------------------------------------------------------------- feedback
-
-void MainWindow::ShowMessageBox(const CString& text, BoxIcon icon)
-{
-    ::ShowMessageBox(this, ToScreen(text), kProgramTitle,
-                     wxOK | (icon == BoxIcon::Warning ? wxICON_WARNING : wxICON_INFORMATION));
-}
-
-void MainWindow::LogLine(const CString& text)
-{
-    AddLogLine(text);
-}
-
-void MainWindow::AddLogLine(const CString& text)
-{
-    m_logEdit.AppendLine(text);
-    m_log->SetTextStyle(kLogStyle);
-    m_log->AddLine(text, 0);
-    // The newest line stays in view.
-    m_log->Scroll(-1, m_log->GetCount());
-}
-
-void MainWindow::SetStatusText(const CString& text)
-{
-    SetPaneText(StatusPane::Status, text);
-}
-
-void MainWindow::SetProgress(int percent)
-{
-    if (percent == m_progressShown)
-        return;
-    m_progressShown = percent;
-    SetPaneText(StatusPane::LastEnd, FormatString("%d%%", percent));
-    if (m_progressBar)
-        m_progressBar->SetPos(percent, true);
-}
-
-bool MainWindow::AbortRequested()
-{
-    PumpMessages();
-    return m_abortRequested;
-}
-
-void MainWindow::SetPaneText(StatusPane pane, const CString& text)
-{
-    GetStatusBar()->SetStatusText(ToScreen(text), static_cast<int>(pane));
-}
-
-wxString MainWindow::PaneText(StatusPane pane) const
-{
-    return GetStatusBar()->GetStatusText(static_cast<int>(pane));
-}
-
-bool MainWindow::StepButtonsEnabled() const
-{
-    return m_stepButtons[0]->IsEnabled();
-}
-
-bool MainWindow::TableButtonEnabled() const
-{
-    return m_openTableButton->IsEnabled();
-}
-
-bool MainWindow::BigButtonEnabled() const
-{
-    return m_openBigButton->IsEnabled();
-}
-
-wxString MainWindow::PluginListText() const
-{
-    return m_pluginList->GetStringSelection();
+        ShowBanner(banner);
 }
 
 // ---------------------------------------------------------------- menus
@@ -756,86 +304,8 @@ void MainWindow::OnUpdateWhenIdle(wxUpdateUIEvent& event)
     event.Enable(!m_busy);
 }
 
-void MainWindow::OnShowHideLog(wxCommandEvent& event)
-{
-    m_log->Show(event.IsChecked());
-}
-
 void MainWindow::OnAbout(wxCommandEvent&)
 {
     CAboutDialog about(this);
     about.DoModal();
-}
-
-
-// ---------------------------------------------------------------- log, tray, close
-
-bool MainWindow::AppendLogToFile()
-{
-    if (AppendLogFile(m_options.startFolder, m_logEdit.GetText(), std::time(nullptr)))
-        return true;
-    const CString message = FormatString("Code 700 - Error Opening %s", LogFilePath(m_options.startFolder).c_str());
-    AddLogLine(message);
-    ::ShowMessageBox(this, ToScreen(message), kProgramTitle, wxOK | wxICON_WARNING);
-    return false;
-}
-
-void MainWindow::OnHideToTray(wxCommandEvent&)
-{
-    if (!m_tray)
-        m_tray = std::make_unique<KelvoTrayIcon>(this);
-    SaveProfile();
-    AppendLogToFile();
-    // Without a tray to come back from, the window only goes to the task bar.
-    if (m_tray->IsShown())
-        Hide();
-    else
-        Iconize(true);
-}
-
-void MainWindow::OnSaveClearLog(wxCommandEvent&)
-{
-    const std::string path = LogFilePath(m_options.startFolder);
-    const int answer = ::ShowMessageBox(
-        this, "Are you sure you want to \n[Clear & Delete log file]=Yes ?\n[Clear & Save   log file]=No  ?", kProgramTitle,
-        wxYES_NO | wxICON_WARNING);
-    if (answer == wxYES) {
-        m_logEdit.Empty();
-        m_log->ResetContent();
-        std::remove(path.c_str());
-        return;
-    }
-    if (!AppendLogFile(m_options.startFolder, m_logEdit.GetText(), std::time(nullptr))) {
-        const CString message = FormatString("Code 800 - Error Opening %s", path.c_str());
-        AddLogLine(message);
-        ::ShowMessageBox(this, ToScreen(message), kProgramTitle, wxOK | wxICON_WARNING);
-        return;
-    }
-    m_logEdit.Empty();
-    wxLaunchDefaultApplication(wxString::FromUTF8(path));
-}
-
-void MainWindow::OnClose(wxCloseEvent& event)
-{
-    // A running step polls for an abort; the window closes once it has stopped.
-    if (m_busy && event.CanVeto()) {
-        m_abortRequested = true;
-        event.Veto();
-        CallAfter([this] { Close(); });
-        return;
-    }
-    CloseProgram();
-}
-
-void MainWindow::CloseProgram()
-{
-    SaveProfile();
-    AppendLogToFile();
-    if (m_options.animateClose) {
-        CRectAnimation animation;
-        animation.SetEffect(3);
-        animation.AnimateClose(GetScreenRect());
-    }
-    m_tray.reset();
-    Destroy();
 }

@@ -1,7 +1,8 @@
 // The main window: plug-in list, big and table file, the four step buttons,
 // the coloured log, the status bar with its eight panes, the tray icon.
-// The steps themselves run in host/steps; this window gathers their inputs,
-// shows what they report and keeps its controls in step with them.
+// The steps themselves run in host/steps, and what follows a step or a choice
+// of plug-in is decided in host/app; this window gathers the steps' inputs,
+// shows what they report and carries out those decisions on its controls.
 #pragma once
 
 #include "CString.h"
@@ -13,6 +14,7 @@
 #include "QuickLaunch.h"
 #include "StepFeedback.h"
 #include "StepInputs.h"
+#include "WindowControls.h"
 
 #include <wx/frame.h>
 
@@ -33,6 +35,7 @@ class wxComboBox;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
+struct WavePlayer;
 
 struct MainWindowOptions {
     std::string pluginFolder;  // "Kelvo-Plugins" beside the program, ending with '/'
@@ -44,7 +47,7 @@ struct MainWindowOptions {
     bool animateClose = true;  // the closing rectangle animation
 };
 
-class MainWindow : public wxFrame, private StepFeedback {
+class MainWindow : public wxFrame, private StepFeedback, private WindowControls {
 public:
     explicit MainWindow(const MainWindowOptions& options);
     ~MainWindow() override;
@@ -82,13 +85,24 @@ public:
     void StartQuickLaunch(std::size_t number);
 
 private:
-    // StepFeedback
+    // StepFeedback and WindowControls
     void ShowMessageBox(const CString& text, BoxIcon icon) override;
     void LogLine(const CString& text) override;
+    void SetPaneText(StatusPane pane, const CString& text) override;
+    // StepFeedback
     void SetStatusText(const CString& text) override;
     void SetProgress(int percent) override;
     bool AbortRequested() override;
-    void SetPaneText(StatusPane pane, const CString& text) override;
+    // WindowControls
+    void AppendPlainLog(const CString& text) override;
+    void SetWindowTitle(const CString& title) override;
+    void ShowBackground(const std::string& banner) override;
+    void ResetPluginList() override;
+    void EnableOpenButtons(bool big, bool table) override;
+    void EnableStepButtons(bool enabled) override;
+    void ShowDone(int step) override;
+    bool StartCompletionSound() override;
+    void StopCompletionSound() override;
 
     void BuildMenus();
     void BuildControls();
@@ -125,12 +139,8 @@ private:
     void ShowMonthSkin(int month);
     void ShowBuiltInBackground();
     void ShowBanner(const std::string& bmp);
-    void SetStepButtons(bool enabled);
-    void SetOpenButtons();
     void SetControlsForStep(bool running);
     void FinishStep(int step, const StepResult& result);
-    void ShowDone(int step);
-    void PlayCompletionNotice(const CString& text);
     void PlayStartupSound();
     void AddLogLine(const CString& text);
     bool AppendLogToFile();
@@ -143,6 +153,8 @@ private:
     std::unique_ptr<CSideBarMenu> m_sideBar;
     std::unique_ptr<HoverSoundPlayer> m_hoverSounds;
     PluginTable m_plugins;
+    std::vector<std::string> m_sounds; // the sound list's items after its placeholder
+    WavePlayer* m_completionSound = nullptr;
     PluginChoice m_choice;
     bool m_pluginChosen = false;
     StepInputs m_inputs;

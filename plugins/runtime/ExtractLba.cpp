@@ -55,6 +55,8 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
             Fail("Code 101 - Error Opening %s", paths.mainInput.c_str());
 
         ExtractContext context(arguments, paths, input);
+        if (!descriptor.extract)
+            Fail("Code 101u - Error!!! this plug-in has no walk of its own");
         descriptor.extract(context);
         WriteEntryList(context.Entries(), paths, descriptor);
         context.RunAfterLists();

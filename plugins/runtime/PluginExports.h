@@ -16,10 +16,6 @@
 #define KELVO_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 #define KELVO_COMMON_EXPORTS(descriptor)                                                                   \
-    static_assert(((descriptor).extract != nullptr) != ((descriptor).extractWhole != nullptr),           \
-                  "a plug-in has its walk or its whole listing");                                        \
-    static_assert(((descriptor).extractWhole != nullptr) == ((descriptor).rebuildWhole != nullptr),      \
-                  "a whole listing goes with a whole rebuild");                                          \
     static_assert((descriptor).listColumns >= 3 && (descriptor).listColumns <= 5, "3 to 5 list columns"); \
     __attribute__((used, section(".kvx_trailer"))) static const PluginTrailerBytes kvx_trailer =           \
         (descriptor).trailer;                                                                              \

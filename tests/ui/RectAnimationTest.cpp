@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -304,14 +305,78 @@ TEST_F(ScreenAnimationTest, OverlayShowsTheOutlineUntilItIsInvertedAgain)
     EXPECT_TRUE(uitest::PumpUntil([&] { return uitest::SamePixels(uitest::Screenshot(m_frame), before); }));
 }
 
-TEST_F(ScreenAnimationTest, AClosingRunLeavesTheScreenAsItFoundIt)
+// A run on the real overlay that looks at the screen after every frame: how
+// many frames showed outlines, and whether black lines came up over the window.
+class WatchedAnimation : public CRectAnimation {
+public:
+    WatchedAnimation(wxWindow* window, const wxImage& before) : m_window(window), m_before(before) {}
+
+    // Enough new black pixels for a few outlines.
+    static constexpr int kOutlinePixels = 50;
+    int framesShowing = 0;
+    int mostNewBlackPixels = 0;
+
+protected:
+    std::unique_ptr<AnimationCanvas> ScreenCanvas(const wxRect& area) override
+    {
+        return std::make_unique<Watcher>(*this, area);
+    }
+
+private:
+    class Watcher : public AnimationCanvas {
+    public:
+        Watcher(WatchedAnimation& run, const wxRect& area) : m_run(run), m_screen(area) {}
+        void InvertPolyline(const Polyline& points) override { m_screen.InvertPolyline(points); }
+        void BeginFigure(int phase, int step) override { m_screen.BeginFigure(phase, step); }
+        void Sleep(int milliseconds) override { m_screen.Sleep(milliseconds); }
+        void Flush() override
+        {
+            m_screen.Flush();
+            if (!m_screen.IsShowing())
+                return;
+            ++m_run.framesShowing;
+            // The X server needs a moment for the overlay; one frame seen drawn is enough.
+            for (int tries = 0; tries < 20 && m_run.mostNewBlackPixels < kOutlinePixels; ++tries) {
+                m_run.mostNewBlackPixels = std::max(m_run.mostNewBlackPixels, m_run.NewBlackPixels());
+                wxMilliSleep(5);
+            }
+        }
+
+    private:
+        WatchedAnimation& m_run;
+        ScreenOverlayCanvas m_screen;
+    };
+
+    int NewBlackPixels() const
+    {
+        const wxImage now = uitest::Screenshot(m_window);
+        int count = 0;
+        for (int y = 0; y < now.GetHeight() && y < m_before.GetHeight(); ++y)
+            for (int x = 0; x < now.GetWidth() && x < m_before.GetWidth(); ++x)
+                if (uitest::PixelAt(now, x, y) == *wxBLACK && uitest::PixelAt(m_before, x, y) != *wxBLACK)
+                    ++count;
+        return count;
+    }
+
+    wxWindow* m_window;
+    wxImage m_before;
+};
+
+TEST_F(ScreenAnimationTest, AClosingRunDrawsOverTheWindowAndLeavesTheScreenAsItFoundIt)
 {
     const wxImage before = uitest::Screenshot(m_frame);
     for (int type : {3, 2}) {
-        CRectAnimation animation;
+        WatchedAnimation animation(m_frame, before);
         animation.SetEffect(type);
         animation.SetSteps(12, 3, 1);
-        animation.AnimateClose(m_frame->GetScreenRect());
+        {
+            // The program runs it from an event handler, inside its event loop.
+            wxEventLoopGuarantor loop;
+            animation.AnimateClose(m_frame->GetScreenRect());
+        }
+        EXPECT_GE(animation.framesShowing, 6) << "effect " << type;
+        EXPECT_GE(animation.mostNewBlackPixels, WatchedAnimation::kOutlinePixels)
+            << "effect " << type << ": outlines over the window";
         EXPECT_TRUE(uitest::PumpUntil([&] { return uitest::SamePixels(uitest::Screenshot(m_frame), before); }))
             << "effect " << type;
     }

@@ -3,9 +3,12 @@
 #include "MainWindow.h"
 
 #include "ControlIds.h"
+#include "DisplayText.h"
 #include "LogListBox.h"
 #include "MessageBoxes.h"
+#include "PluginModuleFile.h"
 #include "PursuitPakFixture.h"
+#include "../Latin1NamePlugin.h"
 
 #include "FixtureBytes.h"
 
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/button.h>
+#include <wx/mstream.h>
 
 namespace {
 
@@ -89,6 +93,47 @@ protected:
         return Boxed(text + "\n[An Error Occured Attempting to play sound or No Sound Selected]");
     }
 
+    // Pixels of the window's panel that differ from the chosen plug-in's
+    // banner, where the banner lies: 96 pixels down, below the two lists.
+    int PixelsUnlikeTheBanner(const std::string& modulePath, int& rowsCompared)
+    {
+        PluginModuleFile module;
+        std::string error;
+        wxImage banner;
+        if (!ReadPluginModuleFile(modulePath, module, error) || module.banner.empty())
+            return -1;
+        wxMemoryInputStream bytes(module.banner.data(), module.banner.size());
+        if (!banner.LoadFile(bytes, wxBITMAP_TYPE_BMP))
+            return -1;
+        constexpr int kBannerTop = 96;
+        // GTK draws the lists taller than their place; they cover the banner's first rows.
+        int top = kBannerTop;
+        for (int id : {kIdPluginList, kIdSoundList})
+            top = std::max(top, window->FindWindow(id)->GetRect().GetBottom() + 1);
+        const wxImage panel = uitest::Screenshot(window->FindWindow(kIdLogList)->GetParent());
+        const int bottom = std::min(kBannerTop + banner.GetHeight(), panel.GetHeight());
+        const int width = std::min(banner.GetWidth(), panel.GetWidth());
+        rowsCompared = bottom - top;
+        int unlike = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                if (uitest::PixelAt(panel, x, y) != uitest::PixelAt(banner, x, y - kBannerTop))
+                    ++unlike;
+        return unlike;
+    }
+
+    // Pixels of the log list in the text colour of its lines.
+    int LogTextPixels()
+    {
+        const wxImage log = uitest::Screenshot(window->LogList());
+        int count = 0;
+        for (int y = 0; y < log.GetHeight(); ++y)
+            for (int x = 0; x < log.GetWidth(); ++x)
+                if (uitest::PixelAt(log, x, y) == wxColour(0xFA, 0xFA, 0xFA))
+                    ++count;
+        return count;
+    }
+
     kit::ScratchFolder plugins, start, files, programs;
     MainWindow* window = nullptr;
     std::vector<Box> boxes;
@@ -143,6 +188,24 @@ TEST_F(MainWindowTest, TheFourStepButtonsRebuildAnArchive)
     const wxImage shot = uitest::Screenshot(window);
     uitest::KeepForViewing(shot, "main-window-after-a-run");
     EXPECT_GT(uitest::DistinctColours(shot), 20) << "every control is drawn";
+    int rows = 0;
+    EXPECT_EQ(PixelsUnlikeTheBanner(plugins.File("pursuit-pak.kvx"), rows), 0) << "the plug-in's banner is shown";
+    EXPECT_GE(rows, 10) << "the banner is hidden under the lists";
+    EXPECT_GT(LogTextPixels(), 200) << "the log's lines are drawn in their colour";
+}
+
+TEST_F(MainWindowTest, APluginWhoseDisplayTextIsNotUtf8CanBeChosen)
+{
+    Copy(std::string(KELVO_TEST_PLUGIN_DIR) + "/" + kLatin1PluginFile, "latin.kvx");
+    Open();
+    EXPECT_EQ(window->PaneText(StatusPane::Plugins), "Plugins: 3");
+    const wxString shown = ToDisplayText(kLatin1PluginName);
+    ASSERT_EQ(shown, wxString::FromUTF8("PS2 Caf\xC3\xA9 *.LAT"));
+    ASSERT_TRUE(window->ChoosePluginByText(shown));
+    EXPECT_EQ(window->GetTitle(), "Kelvo v2.0 - latin.kvx [No Header]");
+    EXPECT_EQ(window->PluginListText(), shown);
+    EXPECT_TRUE(window->BigButtonEnabled());
+    EXPECT_FALSE(window->TableButtonEnabled());
 }
 
 TEST_F(MainWindowTest, AModuleUnderAnotherNameIsRefused)
