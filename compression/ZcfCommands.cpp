@@ -43,8 +43,9 @@ bool Report(int code, ConversionResult& result, const ZcfRequest& request, Messa
         ShowBox(sink, ZlibResultText());
         return false;
     }
-    GetFileSize(request.inputPath, result.inputLength);
-    GetFileSize(request.outputPath, result.outputLength);
+    // The lengths only feed the ratio text; an unreadable one shows as 0.
+    static_cast<void>(GetFileSize(request.inputPath, result.inputLength));
+    static_cast<void>(GetFileSize(request.outputPath, result.outputLength));
     result.outcome = ConversionOutcome::Done;
     return true;
 }

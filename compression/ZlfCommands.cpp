@@ -36,7 +36,7 @@ public:
     ~PaddingGuard()
     {
         if (!m_kept)
-            m_zcf.Truncate(m_length);
+            static_cast<void>(m_zcf.Truncate(m_length)); // best effort: the append already failed
     }
     PaddingGuard(const PaddingGuard&) = delete;
     PaddingGuard& operator=(const PaddingGuard&) = delete;

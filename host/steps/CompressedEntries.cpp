@@ -235,8 +235,9 @@ bool CompressEntry(const CompressionSettings& settings, const std::string& path,
                    std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
                    RebuildSource& source, CString& failure)
 {
+    // A missing entry file is reported when it is opened.
     std::uint64_t plainLength = 0;
-    GetFileSize(path, plainLength);
+    static_cast<void>(GetFileSize(path, plainLength));
     if (!settings.Compresses() || hashString == 0) {
         source.UseEntry(path, plainLength);
         return true;
