@@ -10,10 +10,12 @@
 #include "EntryPath.h"
 #include "FileLookup.h"
 #include "HelperSource.h"
+#include "StepConstants.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,7 +24,6 @@ using namespace steps;
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 20;
-constexpr std::uint64_t kSector = 2048;
 
 // Copies entries, reporting the whole run's progress.
 class EntryCopier {
@@ -30,9 +31,10 @@ public:
     EntryCopier(StepFeedback& feedback, std::uint64_t totalBytes) : m_feedback(feedback), m_total(totalBytes) {}
 
     // Copies length bytes from source at start into a new file at outPath.
-    // Past the end of the source the entry is filled with zeros, so it keeps
-    // its listed length. Empty on success; an abort gives "1" or "2" (was
-    // more than one sector left?); else the failure's text.
+    // Past the end of the source (a tail the range check let through) the
+    // entry is filled with zeros, so it keeps its listed length. Empty on
+    // success; an abort gives "1" or "2" (was more than one sector left?);
+    // else the failure's text.
     CString Copy(const BinaryFile& source, std::uint64_t sourceSize, std::uint64_t start, std::uint64_t length,
                  const std::string& outPath, const std::string& listName)
     {
@@ -41,7 +43,7 @@ public:
             return FormatString("Code 204 - Error!!! Opening [%s]", listName.c_str());
         for (std::uint64_t done = 0; done < length;) {
             if (m_feedback.AbortRequested())
-                return length - done > kSector ? "1" : "2";
+                return length - done > kSectorSize ? "1" : "2";
             const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, length - done));
             const std::uint64_t at = start + done;
             const std::size_t available =
@@ -77,7 +79,10 @@ public:
     bool OpenBig()
     {
         m_folder = m_names.extractFolder;
-        return m_file.OpenRead(m_names.bigFile) && m_file.Size(m_size);
+        if (!m_file.OpenRead(m_names.bigFile) || !m_file.Size(m_size))
+            return false;
+        m_bigSize = m_size;
+        return true;
     }
 
     // Switches to the part file of an entry; false with the failure text.
@@ -86,12 +91,9 @@ public:
         if (m_part && *m_part == part)
             return true;
         std::string partName;
-        if (!PartFileName(m_names, part, partName)) {
-            failure.Format("Code 201d - Error!!! invalid part number %u for %s", part, m_names.bigFile.c_str());
+        if (!FindPart(part, partName, failure))
             return false;
-        }
         const std::string folder = m_inputs.bigFolder.str();
-        partName = FindNameIgnoringCase(folder, partName);
         if (!m_file.OpenRead(folder + partName) || !m_file.Size(m_size)) {
             failure.Format("Code 201a - Error!!! Opening %s", (folder + partName).c_str());
             return false;
@@ -101,15 +103,55 @@ public:
         return true;
     }
 
+    // The file an entry is copied from, without switching to it.
+    struct Measured {
+        std::string path;
+        std::uint64_t size = 0;
+    };
+    bool Measure(bool multiPart, std::uint32_t part, Measured& measured, CString& failure)
+    {
+        if (!multiPart) {
+            measured = {m_names.bigFile, m_bigSize};
+            return true;
+        }
+        if (const auto known = m_parts.find(part); known != m_parts.end()) {
+            measured = known->second;
+            return true;
+        }
+        std::string partName;
+        if (!FindPart(part, partName, failure))
+            return false;
+        measured.path = m_inputs.bigFolder.str() + partName;
+        if (!GetFileSize(measured.path, measured.size)) {
+            failure.Format("Code 201a - Error!!! Opening %s", measured.path.c_str());
+            return false;
+        }
+        m_parts[part] = measured;
+        return true;
+    }
+
     const BinaryFile& File() const { return m_file; }
     std::uint64_t Size() const { return m_size; }
     const std::string& Folder() const { return m_folder; }
 
 private:
+    // The part's name as it lies in the big file's folder.
+    bool FindPart(std::uint32_t part, std::string& partName, CString& failure) const
+    {
+        if (!PartFileName(m_names, part, partName)) {
+            failure.Format("Code 201d - Error!!! invalid part number %u for %s", part, m_names.bigFile.c_str());
+            return false;
+        }
+        partName = FindNameIgnoringCase(m_inputs.bigFolder.str(), partName);
+        return true;
+    }
+
     const StepFileNames& m_names;
     const StepInputs& m_inputs;
     BinaryFile m_file;
     std::uint64_t m_size = 0;
+    std::uint64_t m_bigSize = 0;
+    std::map<std::uint32_t, Measured> m_parts;
     std::optional<std::uint32_t> m_part;
     std::string m_folder;
 };
@@ -118,6 +160,28 @@ StepResult Terminated(StepFeedback& feedback, const char* where)
 {
     return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
                 FormatString("Code Terminated %s !!! Extracting File(s) Terminated ", where));
+}
+
+// Empty when the entry's range may be copied out of its file, else the
+// failure's text: a list that asks for bytes its file does not hold would
+// otherwise be extracted as zeros, as many as a damaged size says.
+CString RangeProblem(std::uint64_t number, const LbaListEntry& entry, std::uint64_t start,
+                     const SourceFiles::Measured& from, std::uint64_t tolerance)
+{
+    static const char kAdvice[] = "The list does not match this file: its table is damaged or belongs to another "
+                                  "file. Nothing was extracted.";
+    const RangeFit fit = FitListedRange(start, entry.fileSize, from.size, tolerance);
+    if (fit == RangeFit::Inside)
+        return {};
+    if (fit == RangeFit::StartsPastEnd)
+        return FormatString("Code 205 - Error!!! entry %s [%s] starts at byte %s, past the end of %s (%s bytes). %s",
+                            Decimal(number).c_str(), entry.fileName.c_str(), Decimal(start).c_str(),
+                            from.path.c_str(), Decimal(from.size).c_str(), kAdvice);
+    return FormatString("Code 205a - Error!!! entry %s [%s] (%s bytes from byte %s) reaches %s bytes past the end of "
+                        "%s (%s bytes). %s",
+                        Decimal(number).c_str(), entry.fileName.c_str(), Decimal(entry.fileSize).c_str(),
+                        Decimal(start).c_str(), Decimal(start + entry.fileSize - from.size).c_str(),
+                        from.path.c_str(), Decimal(from.size).c_str(), kAdvice);
 }
 
 } // namespace
@@ -151,10 +215,16 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
     if (head.records == 0)
         return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code mod 2 - Error!!! invalid size %s", names.lbaIndex.c_str()));
 
-    const bool sectors = inputs.padding == 1 || inputs.padding == 2;
     const bool blockKind = compression.kind == CompressionSettings::Kind::Block;
 
-    // Pass 1: the total, for the progress.
+    SourceFiles source(names, inputs);
+    if (!source.OpenBig())
+        return fail(AfterStep::Failed, BoxIcon::Information,
+                    FormatString(head.multiPart ? "Code 201c - Error!!! Opening %s" : "Code 201b - Error!!! Opening %s",
+                                 names.bigFile.c_str()));
+
+    // Pass 1: the total, for the progress, and every entry checked against
+    // the file it comes from before anything is written.
     ListWalk walk;
     std::uint64_t total = 0;
     LbaListEntry entry;
@@ -164,13 +234,18 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         total += blockKind ? entry.fileId : entry.fileSize;
         if (feedback.AbortRequested())
             return Terminated(feedback, "1a");
+        CString failure;
+        SourceFiles::Measured from;
+        if (!source.Measure(head.multiPart, entry.fileId, from, failure))
+            return fail(AfterStep::Failed, BoxIcon::Information, failure);
+        const CString problem = RangeProblem(walk.Index(), entry, StartInBytes(entry.startLba, inputs.padding), from,
+                                             AlignmentOf(inputs.padding));
+        if (!problem.IsEmpty())
+            return fail(AfterStep::Failed, BoxIcon::Warning, problem);
     }
+    if (walk.Failed())
+        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()));
 
-    SourceFiles source(names, inputs);
-    if (!source.OpenBig())
-        return fail(AfterStep::Failed, BoxIcon::Information,
-                    FormatString(head.multiPart ? "Code 201c - Error!!! Opening %s" : "Code 201b - Error!!! Opening %s",
-                                 names.bigFile.c_str()));
     LogTimed(feedback, "[2. Extract File]");
     LogTimed(feedback, names.bigFile.c_str());
     feedback.SetStatusText("Extracting Files, please Wait");
@@ -192,8 +267,8 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         feedback.SetPaneText(StatusPane::Bytes, FormatString("%u bytes", entry.fileSize));
         MakeDirectories(outPath);
 
-        const std::uint64_t start = sectors ? std::uint64_t(entry.startLba) * kSector : entry.startLba;
-        const CString copied = copier.Copy(source.File(), source.Size(), start, entry.fileSize, outPath, entry.fileName);
+        const CString copied = copier.Copy(source.File(), source.Size(), StartInBytes(entry.startLba, inputs.padding),
+                                           entry.fileSize, outPath, entry.fileName);
         if (copied == "1" || copied == "2")
             return Terminated(feedback, copied.c_str());
         if (!copied.IsEmpty())

@@ -8,6 +8,7 @@
 #include "HelperSource.h"
 #include "LbaIndex.h"
 #include "PluginContract.h"
+#include "StepConstants.h"
 
 #include <algorithm>
 #include <vector>
@@ -78,9 +79,9 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
     int padding = 0;
     if (!CallPadding(inputs, kPaddingSite, feedback, padding, failure))
         return failure;
-    if (padding == 10) {
+    if (padding == kPaddingFromIndex) {
         unsigned char word[4] = {};
-        if (indexSize < 20 || !index.ReadAt(16, word, 4))
+        if (indexSize < kIndexAlignmentOffset + sizeof word || !index.ReadAt(kIndexAlignmentOffset, word, sizeof word))
             return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code mod 1 - Error!!! invalid size %s", names.lbaIndex.c_str()));
         padding = static_cast<int>(LoadU32LE(word));

@@ -34,7 +34,7 @@ bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t&
         if (!index.ReadAt(0, bytes, sizeof bytes))
             return false;
         head.first = DecodeIndexRecord(bytes);
-        head.multiPart = !(head.first.word1 == kIndexMarker && head.first.word2 == kIndexMarker) && head.first.word1 == 1;
+        head.multiPart = head.first.IsMultiPart();
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "FileLookup.h"
 #include "HelperSource.h"
 #include "OutputFile.h"
+#include "StepConstants.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +26,6 @@ using namespace steps;
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 20;
-constexpr std::uint64_t kSector = 2048;
-constexpr std::uint32_t kMultiExtentFlag = 0x80;
 
 const CallSite kPaddingSite = {"LoadLibrary failed 32. \nError code: %d", "GetProcAddress failed 31. \nError code: %d"};
 
@@ -36,8 +35,8 @@ struct RebuildContext {
     StepFileNames names;
     IndexHead head;
     int columns = 3;
+    int padding = 0;           // Onpadding, with the index word in place of kPaddingFromIndex
     std::uint64_t alignment = 0;
-    bool sectors = false;
 };
 
 StepResult Terminated(StepFeedback& feedback, const char* where)
@@ -93,7 +92,7 @@ void RefillMode3Header(const RebuildContext& c, const BinaryFile& big, std::uint
                        const LbaListEntry& entry, std::size_t index, Mode3HeaderStore& store)
 {
     ZlibMode3Header::KeptBytes kept{};
-    const std::uint64_t start = c.sectors ? std::uint64_t(entry.startLba) * kSector : entry.startLba;
+    const std::uint64_t start = StartInBytes(entry.startLba, c.padding);
     if (start + kept.size() <= bigSize && big.ReadAt(start, kept.data(), kept.size()))
         store.Set(index, kept);
 }
@@ -135,21 +134,22 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     };
     const CString badIndex = FormatString("Code mod 3 - Error!!! invalid size %s", c.names.lbaIndex.c_str());
 
-    if (padding == 10) {
+    if (padding == kPaddingFromIndex) {
         std::uint32_t word = 0;
-        if (!indexWord(16, word))
+        if (!indexWord(kIndexAlignmentOffset, word))
             return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
         padding = static_cast<int>(word);
     }
     inputs.padding = padding;
     feedback.SetPaneText(StatusPane::Padded, FormatString("%i", padding));
-    c.sectors = padding == 1 || padding == 2;
-    c.alignment = c.sectors ? kSector : static_cast<std::uint64_t>(std::max(padding, 0));
+    c.padding = padding;
+    c.alignment = AlignmentOf(padding);
+    const bool sectors = StartsCountSectors(padding);
 
     std::uint32_t headWord = 0;
-    if (!indexWord(0, headWord))
+    if (!indexWord(kIndexHeadOffset, headWord))
         return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
-    const std::uint64_t head = c.sectors ? std::uint64_t(headWord) * kSector : headWord;
+    const std::uint64_t head = StartInBytes(headWord, padding);
 
     // The head: everything of the original before its first entry. A DVD9
     // layer-1 image takes it from where its second layer starts.
@@ -157,11 +157,11 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     bool aborted = false;
     std::uint64_t left = 0;
     std::uint64_t headOffset = 0;
-    if (padding == 2) {
+    if (padding == kPaddingLayerOne) {
         std::uint32_t layerOne = 0;
-        if (!indexWord(12, layerOne))
+        if (!indexWord(kIndexLayerOneOffset, layerOne))
             return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
-        headOffset = std::uint64_t(layerOne) * kSector;
+        headOffset = layerOne * kSectorSize;
     }
     if (headOffset + head > bigSize)
         return fail(AfterStep::Failed, BoxIcon::Warning,
@@ -234,10 +234,10 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         std::uint64_t length = 0;
         if (!entryFile.OpenRead(source.Path()) || !entryFile.Size(length))
             return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 306 - Error Opening [%s]", entry.fileName.c_str()));
-        const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFlag;
+        const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFileId;
         const std::uint64_t padBytes = multiExtent ? 0 : PaddingAfter(length, c.alignment);
-        if (multiExtent && length % kSector != 0) {
-            const std::uint64_t pad = kSector - length % kSector;
+        if (multiExtent && length % kSectorSize != 0) {
+            const std::uint64_t pad = kSectorSize - length % kSectorSize;
             return fail(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code Terminated PS3 !! \nvalid multiple file(s): Filesize: [0x%llX] Remainder: [0x0] "
                                      "\ninvalid multiple file(s) : \nFilename: [%s] \nFilesize: [0x%llX] \nRemainder: [0x%llX]",
@@ -245,8 +245,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
                                      static_cast<unsigned long long>(length), static_cast<unsigned long long>(pad)));
         }
         // The list holds 32-bit values: a start or size beyond them cannot be relinked.
-        const std::uint64_t listedStart = c.sectors ? position / kSector : position;
-        if (listedStart > 0xFFFFFFFFu || length > 0xFFFFFFFFu)
+        const std::uint64_t listedStart = sectors ? position / kSectorSize : position;
+        if (listedStart > kLargestListValue || length > kLargestListValue)
             return fail(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 307 - Error!!! [%s] would lie beyond what the list can address in %s",
                                      entry.fileName.c_str(), c.names.newBigFile.c_str()));
@@ -254,7 +254,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
         if (!CopyRange(entryFile, 0, length, rebuilt.File(), buffer, &feedback, aborted, left)) {
             if (aborted)
-                return Terminated(feedback, left > kSector ? "3" : "4");
+                return Terminated(feedback, left > kSectorSize ? "3" : "4");
             return fail(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
         }

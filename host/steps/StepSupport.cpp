@@ -111,9 +111,22 @@ bool CountListColumns(const std::string& listPath, int& columns, bool& empty)
     return true;
 }
 
+RangeFit FitListedRange(std::uint64_t start, std::uint64_t length, std::uint64_t fileSize, std::uint64_t tolerance)
+{
+    if (length == 0)
+        return RangeFit::Inside;
+    if (start > fileSize)
+        return RangeFit::StartsPastEnd;
+    const std::uint64_t room = fileSize - start;
+    if (length > room && length - room > tolerance)
+        return RangeFit::ReachesPastEnd;
+    return RangeFit::Inside;
+}
+
 CString ShortEntryName(const std::string& listName)
 {
-    if (listName.size() <= 30)
+    constexpr std::size_t kLongestShownWhole = 30;
+    if (listName.size() <= kLongestShownWhole)
         return listName.c_str();
     const std::size_t separator = listName.find_last_of("\\/");
     return CString("..\\") + (separator == std::string::npos ? listName : listName.substr(separator + 1)).c_str();

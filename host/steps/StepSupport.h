@@ -38,6 +38,14 @@ bool CallPadding(const StepInputs& inputs, const CallSite& site, StepFeedback& f
 // end). False when the list cannot be read; empty tells an empty list.
 bool CountListColumns(const std::string& listPath, int& columns, bool& empty);
 
+// Whether a listed range may be copied out of a file of fileSize bytes. A
+// range may pass the end by at most tolerance bytes (the padding unit: a last
+// entry's padding is not always stored, and is filled with zeros); past that
+// the list asks for bytes the file does not hold. An empty range never
+// copies anything, so it always fits.
+enum class RangeFit { Inside, StartsPastEnd, ReachesPastEnd };
+RangeFit FitListedRange(std::uint64_t start, std::uint64_t length, std::uint64_t fileSize, std::uint64_t tolerance);
+
 // The FILE pane shows a long name by its last component.
 CString ShortEntryName(const std::string& listName);
 

@@ -10,8 +10,10 @@
 #include "ScratchFolder.h"
 #include "StepRunner.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,28 @@ protected:
     kit::StepRunner Runner(const std::string& name = "GAME.PRB") { return kit::StepRunner(kProbe, dir.Path(), name); }
 
     kit::ScratchFolder dir;
+};
+
+// While it lives, a write that would make a file larger than the limit fails
+// instead of filling the disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = SIG_DFL;
 };
 
 std::string Data(std::size_t size, char seed)
@@ -136,6 +160,80 @@ TEST_F(FourSteps, ExtractFileRefusesBadListsAndNamesThatLeaveTheFolder)
     }
     EXPECT_FALSE(dir.Exists("escaped"));
     EXPECT_FALSE(kit::ScratchFolder().Exists("../escaped"));
+}
+
+// A damaged size once had Extract File write gigabytes of zeros. Every entry
+// is checked before anything is written; a tail within the padding unit is
+// still zero-filled.
+TEST_F(FourSteps, ExtractFileRefusesEntriesTheBigFileDoesNotHold)
+{
+    const FileSizeLimit limit(16 << 20);
+    const struct {
+        int padding;
+        ProbeEntry entry;
+        std::string expected; // empty: extracted, zero-filled past the end
+    } cases[] = {
+        {2048, {0x1001, 1, 0, 0, "far"}, "Code 205 - Error!!! entry 1 [far] starts at byte 4097, past the end of "},
+        {2048, {0x1000, 1, 0, 0, "at the end"}, ""},
+        {2048, {0x5000, 0, 0, 0, "empty"}, ""},
+        {2048, {0x800, 0x7FFFFFFF, 0, 0, "huge"},
+         "Code 205a - Error!!! entry 1 [huge] (2147483647 bytes from byte 2048) reaches 2147481599 bytes past the end of "},
+        {2048, {0xF00, 0x900, 0, 0, "tail"}, ""},
+        {2048, {0xF00, 0x901, 0, 0, "tail"}, "Code 205a - Error!!! entry 1 [tail] (2305 bytes from byte 3840) reaches 2049 bytes"},
+        {16, {0xFF0, 0x20, 0, 0, "tail"}, ""},
+        {16, {0xFF0, 0x21, 0, 0, "tail"}, "Code 205a - Error!!! entry 1 [tail] (33 bytes from byte 4080) reaches 17 bytes"},
+        {0, {0xFFF, 2, 0, 0, "tail"}, "Code 205a - Error!!! entry 1 [tail] (2 bytes from byte 4095) reaches 1 bytes"},
+        {1, {2, 1, 0, 0, "sector"}, ""},
+        {1, {3, 1, 0, 0, "sector"}, "Code 205 - Error!!! entry 1 [sector] starts at byte 6144, past the end of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.name + " at " + std::to_string(c.entry.start) + ", padding " + std::to_string(c.padding));
+        SetAlignment(c.padding);
+        kit::ScratchFolder folder;
+        const std::uint32_t first = c.padding == 1 ? 1 : 0x800;
+        folder.Write("GAME.PRB", MakeProbe({{first, 4, 0, 0, "first", "1234"}, c.entry}, false, 0x1000, c.padding == 1 ? 2048 : 1));
+        kit::StepRunner runner(kProbe, folder.Path(), "GAME.PRB");
+        ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+        const StepResult result = runner.ExtractFile();
+        if (c.expected.empty()) {
+            ASSERT_EQ(result.after, AfterStep::Done) << result.message.str();
+            EXPECT_EQ(folder.Read("@GAME.PRB/" + c.entry.name).size(), c.entry.size);
+            continue;
+        }
+        EXPECT_EQ(result.after, AfterStep::Failed);
+        EXPECT_EQ(result.message.Left(static_cast<int>(c.expected.size())), c.expected.c_str());
+        EXPECT_NE(result.message.Find(folder.File("GAME.PRB").c_str()), -1) << "the message names the big file";
+        EXPECT_NE(result.message.Find("Nothing was extracted."), -1);
+        EXPECT_FALSE(folder.Exists("@GAME.PRB")) << "nothing is written, not even the good first entry";
+    }
+}
+
+TEST_F(FourSteps, ExtractFileChecksEachEntryAgainstItsPartFile)
+{
+    dir.Write("DATA0.BIN", MakeProbe({{0x200, 3, 0, 0, "p0a", "abc"}, {0x10, 0x1000, 1, 0, "p1"}}, true, 0x400));
+    dir.Write("data1.bin", "0123456789ABCDEF0123456789");
+    auto runner = Runner("DATA0.BIN");
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    EXPECT_EQ(runner.ExtractFile().message, "Code 205a - Error!!! entry 1 [p1] (4096 bytes from byte 16) reaches 4086 bytes "
+                                            "past the end of " + dir.File("data1.bin") + " (26 bytes). The list does not "
+                                            "match this file: its table is damaged or belongs to another file. Nothing "
+                                            "was extracted.");
+    EXPECT_FALSE(dir.Exists("@DATA0.BIN"));
+}
+
+TEST_F(FourSteps, RebuildFileRefusesAHeadTheBigFileDoesNotHold)
+{
+    dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}}, false, 0x1000));
+    auto runner = Runner();
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    BinaryFile index;
+    ASSERT_TRUE(index.OpenReadWrite(dir.File("GAME.PRB.tqx")));
+    ASSERT_TRUE(index.WriteAt(0, "\x01\x10\x00\x00", 4));
+    ASSERT_TRUE(index.Close());
+    EXPECT_EQ(runner.RebuildFile().message, "Code 308 - Error!!! " + dir.File("GAME.PRB") +
+                                                " is shorter than the head the index asks for (4097 bytes)");
+    EXPECT_FALSE(dir.Exists("NEW-GAME.PRB"));
 }
 
 TEST_F(FourSteps, ExtractFileOfAMultiPartArchive)
