@@ -3,8 +3,6 @@
 // All numbers little-endian; the record count is the file length / 12.
 #pragma once
 
-#include "ByteOrder.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +24,3 @@ IndexRecord DecodeIndexRecord(const unsigned char in[kIndexRecordSize]);
 
 // Reads every whole record; a shorter remainder is ignored.
 bool ReadLbaIndex(const std::string& path, std::vector<IndexRecord>& records);
-
-// TODO(lead): the steps still call these; they go once the steps use ByteOrder.h.
-inline std::uint32_t LoadU32LE(const unsigned char* p) { return kelvo::LoadLE32(p); }
-inline void StoreU32LE(unsigned char* p, std::uint32_t value) { kelvo::StoreLE32(p, value); }

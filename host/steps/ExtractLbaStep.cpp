@@ -5,6 +5,7 @@
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
+#include "ByteOrder.h"
 #include "HelperSource.h"
 #include "LbaIndex.h"
 #include "PluginContract.h"
@@ -32,7 +33,7 @@ bool SortStartWords(BinaryFile& index, std::uint64_t records, StepFeedback& feed
     std::vector<std::uint32_t> starts(records);
     int shown = -1;
     for (std::uint64_t i = 0; i < records; ++i) {
-        starts[i] = LoadU32LE(data + i * kIndexRecordSize);
+        starts[i] = kelvo::LoadLE32(data + i * kIndexRecordSize);
         const int percent = static_cast<int>((i + 1) * 100 / records);
         if (percent != shown)
             feedback.SetProgress(shown = percent);
@@ -42,7 +43,7 @@ bool SortStartWords(BinaryFile& index, std::uint64_t records, StepFeedback& feed
     feedback.SetPaneText(StatusPane::LastEnd, "  0%");
     shown = -1;
     for (std::uint64_t k = 0; k < records; ++k) {
-        StoreU32LE(data + k * kIndexRecordSize, starts[k]);
+        kelvo::StoreLE32(data + k * kIndexRecordSize, starts[k]);
         const int percent = static_cast<int>((k + 1) * 100 / records);
         if (percent != shown) {
             feedback.SetProgress(shown = percent);
@@ -84,7 +85,7 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
         if (indexSize < kIndexAlignmentOffset + sizeof word || !index.ReadAt(kIndexAlignmentOffset, word, sizeof word))
             return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code mod 1 - Error!!! invalid size %s", names.lbaIndex.c_str()));
-        padding = static_cast<int>(LoadU32LE(word));
+        padding = static_cast<int>(kelvo::LoadLE32(word));
     }
     inputs.padding = padding;
     feedback.SetPaneText(StatusPane::Padded, FormatString("%i", padding));

@@ -10,6 +10,7 @@
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
+#include "ByteOrder.h"
 #include "EntryPath.h"
 #include "FileLookup.h"
 #include "HelperSource.h"
@@ -129,7 +130,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         unsigned char bytes[4];
         if (offset + 4 > indexSize || !index.ReadAt(offset, bytes, 4))
             return false;
-        value = LoadU32LE(bytes);
+        value = kelvo::LoadLE32(bytes);
         return true;
     };
     const CString badIndex = FormatString("Code mod 3 - Error!!! invalid size %s", c.names.lbaIndex.c_str());
@@ -202,8 +203,9 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return fail(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
         if (feedback.AbortRequested())
             return Terminated(feedback, "3a");
+        // Only the progress total: a missing entry is reported when it is opened.
         std::uint64_t size = 0;
-        GetFileSize(path, size);
+        static_cast<void>(GetFileSize(path, size));
         total += size + PaddingAfter(size, c.alignment);
         ++entries;
     }

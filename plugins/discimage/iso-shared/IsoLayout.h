@@ -15,11 +15,12 @@
 //   +33 N bytes name
 #pragma once
 
+#include "StepConstants.h"
+
 #include <cstdint>
 
 namespace kelvo::disc {
 
-constexpr std::uint64_t kSectorSize = 2048;
 constexpr std::uint32_t kFirstDescriptorSector = 16;
 
 // Volume descriptor fields.

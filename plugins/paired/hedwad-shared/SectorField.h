@@ -3,12 +3,11 @@
 #pragma once
 
 #include "RecordLayout.h"
+#include "StepConstants.h"
 
 #include <cstdint>
 
 namespace kelvo::hedwad {
-
-constexpr std::uint32_t kSectorSize = 2048;
 
 // Sectors from 0x100000 on (2 GiB and beyond) are stored with 0xE00000 added.
 constexpr std::uint32_t RaisedHighSector(std::uint32_t sector)

@@ -8,10 +8,9 @@
 #pragma once
 
 #include "PluginExports.h"
+#include "StepConstants.h"
 
 namespace kelvo::sectorafs {
-
-constexpr std::uint32_t kSectorSize = 2048;
 
 // The pair counts whole sectors: a start must lie on one, a size in bytes
 // rounds up, so a resized entry keeps its last partial sector.
