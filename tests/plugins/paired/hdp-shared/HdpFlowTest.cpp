@@ -1,7 +1,7 @@
 // The order of work with an HDP table: the data file is rebuilt through its
 // HED table (the HED/WAD plug-in's steps), then the HDP plug-in's step 1 pairs
 // the HED relink list with the HDP records and its step 4 patches the HDP copy.
-#include "../hedwad-generic/HedFixture.h"
+#include "../hedwad-shared/HedFixture.h"
 #include "EngineSteps.h"
 #include "HdpFixture.h"
 #include "LbaList.h"
