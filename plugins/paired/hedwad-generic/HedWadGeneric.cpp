@@ -8,11 +8,8 @@ constexpr kelvo::hedwad::HedWadMember kMember = {
     .displayName = "PS2 Generic [Activision] *.Hed | *.Wad",
     .headerTag = "FFFF Header",
     .unit = kelvo::hedwad::StartUnit::Bytes,
-    .inBytes = {.fields = kelvo::kStartAndSizeFields},
-    .inSectors = {.fields = kelvo::kStartAndSizeFields},
     .stepBack = kelvo::hedwad::StepBack::Always10,
 };
-
 constexpr kelvo::PluginDescriptor kHedWadGeneric = kelvo::hedwad::Descriptor<kMember>();
 
 } // namespace

@@ -26,9 +26,9 @@ struct HedWadMember {
     const char* displayName;
     const char* headerTag;
     StartUnit unit;
-    RecordLayout inBytes;    // the record when its start counts bytes
-    RecordLayout inSectors;  // and when it counts sectors
-    StepBack stepBack;
+    RecordLayout inBytes = {.fields = kStartAndSizeFields};  // the record when its start counts bytes
+    RecordLayout inSectors = {};                             // and when it counts sectors
+    StepBack stepBack = StepBack::Shorter9AfterZero;
 };
 
 const RecordLayout& RecordOf(const HedWadMember& member, const std::string& tableName);

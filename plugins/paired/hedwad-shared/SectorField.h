@@ -34,4 +34,10 @@ constexpr RecordField SectorStart(int width, bool raiseHighSectors)
 // The entry's size as a u32 behind the start.
 inline constexpr RecordField kSizeAfterStart = {.value = ListValue::FileSize, .offset = 4};
 
+// The records the games use: a start in sectors of three or four bytes (high
+// sectors raised or not), then the size.
+inline constexpr RecordField kThreeByteSectorFields[] = {SectorStart(3, false), kSizeAfterStart};
+inline constexpr RecordField kRaisedThreeByteSectorFields[] = {SectorStart(3, true), kSizeAfterStart};
+inline constexpr RecordField kFourByteSectorFields[] = {SectorStart(4, false), kSizeAfterStart};
+
 } // namespace kelvo::hedwad

@@ -3,10 +3,9 @@
 
 namespace {
 
-constexpr kelvo::RecordField kFields[] = {kelvo::hedwad::SectorStart(3, false), kelvo::hedwad::kSizeAfterStart};
 constexpr kelvo::hdp::HdpGame kThaw = {
     .displayName = "PS2 Tony Hawk's DATAPF|DATAPD *.HDP|*.HDP",
-    .record = {.size = 12, .fields = kFields},
+    .record = {.size = 12, .fields = kelvo::hedwad::kThreeByteSectorFields},
 };
 constexpr kelvo::PluginDescriptor kThawHdp = kelvo::hdp::Descriptor<kThaw>();
 

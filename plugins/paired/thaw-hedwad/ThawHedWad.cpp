@@ -10,17 +10,14 @@ constexpr kelvo::RecordField kByteFields[] = {
     {.value = kelvo::ListValue::StartLba, .offset = 0, .keptBits = 0xFF000000, .listedBits = 0xFFFFFFFF},
     kelvo::hedwad::kSizeAfterStart,
 };
-constexpr kelvo::RecordField kSectorFields[] = {kelvo::hedwad::SectorStart(3, false), kelvo::hedwad::kSizeAfterStart};
 
 constexpr kelvo::hedwad::HedWadMember kMember = {
     .displayName = "PS2 Tony Hawk's American Wasteland *.Hed | *.Wad",
     .headerTag = "No Header",
     .unit = kelvo::hedwad::StartUnit::SectorsWhenDatap,
     .inBytes = {.fields = kByteFields},
-    .inSectors = {.fields = kSectorFields},
-    .stepBack = kelvo::hedwad::StepBack::Shorter9AfterZero,
+    .inSectors = {.fields = kelvo::hedwad::kThreeByteSectorFields},
 };
-
 constexpr kelvo::PluginDescriptor kThawHedWad = kelvo::hedwad::Descriptor<kMember>();
 
 } // namespace

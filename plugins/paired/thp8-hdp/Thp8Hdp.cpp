@@ -4,10 +4,9 @@
 
 namespace {
 
-constexpr kelvo::RecordField kFields[] = {kelvo::hedwad::SectorStart(3, true), kelvo::hedwad::kSizeAfterStart};
 constexpr kelvo::hdp::HdpGame kThp8 = {
     .displayName = "PS2 Tony Hawk's [*PF] [*PD] *.HDP|*.HDP",
-    .record = {.size = 12, .fields = kFields},
+    .record = {.size = 12, .fields = kelvo::hedwad::kRaisedThreeByteSectorFields},
 };
 constexpr kelvo::PluginDescriptor kThp8Hdp = kelvo::hdp::Descriptor<kThp8>();
 

@@ -4,17 +4,12 @@
 
 namespace {
 
-constexpr kelvo::RecordField kSectorFields[] = {kelvo::hedwad::SectorStart(4, false), kelvo::hedwad::kSizeAfterStart};
-
 constexpr kelvo::hedwad::HedWadMember kMember = {
     .displayName = "PSP Tony Hawk's Project 8 *.Hed | *.Wad",
     .headerTag = "No Header",
     .unit = kelvo::hedwad::StartUnit::SectorsWhenDatap,
-    .inBytes = {.fields = kelvo::kStartAndSizeFields},
-    .inSectors = {.fields = kSectorFields},
-    .stepBack = kelvo::hedwad::StepBack::Shorter9AfterZero,
+    .inSectors = {.fields = kelvo::hedwad::kFourByteSectorFields},
 };
-
 constexpr kelvo::PluginDescriptor kThp8HedWadPsp = kelvo::hedwad::Descriptor<kMember>();
 
 } // namespace

@@ -4,17 +4,12 @@
 
 namespace {
 
-constexpr kelvo::RecordField kSectorFields[] = {kelvo::hedwad::SectorStart(3, true), kelvo::hedwad::kSizeAfterStart};
-
 constexpr kelvo::hedwad::HedWadMember kMember = {
     .displayName = "PS2 Tony Hawk's Project 8 *.Hed | *.Wad",
     .headerTag = "No Header",
     .unit = kelvo::hedwad::StartUnit::Sectors,
-    .inBytes = {.fields = kSectorFields},
-    .inSectors = {.fields = kSectorFields},
-    .stepBack = kelvo::hedwad::StepBack::Shorter9AfterZero,
+    .inSectors = {.fields = kelvo::hedwad::kRaisedThreeByteSectorFields},
 };
-
 constexpr kelvo::PluginDescriptor kThp8HedWad = kelvo::hedwad::Descriptor<kMember>();
 
 } // namespace
