@@ -13,9 +13,15 @@
 #include "discimage/dvd5iso-ps2/Ps2DiscImageFixture.h"
 #include "discimage/dvd9l1iso-ps2/Dvd9ImageFixture.h"
 #include "paired/area51-dfs/Area51DfsFixture.h"
+#include "paired/barbie-wadstr/BarbieWadFixture.h"
 #include "paired/conan-heddat/ConanHedFixture.h"
+#include "paired/dissidia-package/DissidiaPackageFixture.h"
+#include "paired/gow-paktoc/GowTocFixture.h"
+#include "paired/guitarhero-ark/ArkHdrFixture.h"
 #include "paired/hedwad-shared/HedFixture.h"
 #include "paired/loh-tbldat/LohTblFixture.h"
+#include "paired/mku-archive/MkuBinFixture.h"
+#include "paired/tod2-tblbin/Tod2TblFixture.h"
 #include "paired/hdp-shared/HdpFixture.h"
 #include "paired/urbanchaos-dirwad/UrbanChaosDirFixture.h"
 #include "paired/warriors-dirwad/WarriorsDirFixture.h"
@@ -278,6 +284,46 @@ Fixture BdIsoPs3()
     return fixture;
 }
 
+Fixture DissidiaPackage()
+{
+    const auto files = fixture::PackagePair({Pattern(3000, 23), "RIFFbb", Pattern(5000, 24)});
+    return TwoFiles("PACKAGE_INFO.BIN", files.info, "PACKAGE.BIN", files.package);
+}
+
+Fixture GowPakToc()
+{
+    const auto files = fixture::GowPair(
+        {{"ONE.WAD", Pattern(3000, 25)}, {"TWO.BIN", "bb"}, {"THREE.VAG", Pattern(5000, 26)}});
+    return TwoFiles("PART.TOC", files.toc, "PART1.PAK", files.pak);
+}
+
+Fixture MkuArchive()
+{
+    const auto files = fixture::MkuPair(
+        {{"one.tex", Pattern(3000, 27)}, {"snd/two b.vag", "bb"}, {"three.bin", Pattern(5000, 28)}});
+    return TwoFiles("ARCHIVE.BIN", files.bin, "ARCHIVE.IMP", files.imp);
+}
+
+Fixture GuitarHeroArk()
+{
+    const auto files = fixture::ArkPair(
+        {{"one.vag", Pattern(3000, 29)}, {"two.mid", "bb"}, {"three.bik", Pattern(5000, 30)}});
+    return TwoFiles("MAIN.HDR", files.hdr, "MAIN.ARK", files.ark);
+}
+
+Fixture BarbieWadStr()
+{
+    const auto files = fixture::WadPair(
+        {{"one.vag", Pattern(3000, 31)}, {"music/two.mib", "bb"}, {"three b.bin", Pattern(5000, 32)}});
+    return TwoFiles("GAME.WAD", files.wad, "GAME.STR", files.str);
+}
+
+Fixture Tod2TblBin()
+{
+    const auto files = fixture::TblPair({Pattern(3000, 33), "bb", Pattern(5000, 34)});
+    return TwoFiles("GAME.TBL", files.tbl, "GAME.BIN", files.bin);
+}
+
 } // namespace
 
 const std::vector<MutationRow>& MutationRows()
@@ -302,6 +348,12 @@ const std::vector<MutationRow>& MutationRows()
         {"dvd9l1iso-ps2", kImageCases, Dvd9L1IsoPs2},
         {"bdiso-ps3", kImageCases, BdIsoPs3},
         {"cvm-image", kImageCases, CvmImage},
+        {"dissidia-package", kSmallCases, DissidiaPackage},
+        {"gow-paktoc", kSmallCases, GowPakToc},
+        {"mku-archive", kSmallCases, MkuArchive},
+        {"guitarhero-ark", kSmallCases, GuitarHeroArk},
+        {"barbie-wadstr", kSmallCases, BarbieWadStr},
+        {"tod2-tblbin", kSmallCases, Tod2TblBin},
     };
     return rows;
 }
