@@ -27,8 +27,10 @@ struct PluginArguments {
 
 // How REBUILDLBA treats the copy of the table file of a two-file format.
 enum class TableCopy {
-    Fresh,        // NEW- is a fresh copy of the table file, patched
-    None,         // one-file formats: the rebuilt big file is patched in place
+    Fresh,            // NEW- is a fresh copy of the table file, patched
+    FreshTableFirst,  // the same, but the table is opened first: a missing table is
+                      // "Code 401" with its path, a NEW- that cannot be made "Code 405"
+    None,             // one-file formats: the rebuilt big file is patched in place
 };
 
 // Writes one relink line's values into the file being patched.

@@ -85,15 +85,29 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
 void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments& arguments,
                       const PluginPaths& paths)
 {
-    OutputFile copy;
-    if (!copy.Create(paths.newPatched))
-        Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    const std::uint64_t records = RequireRelinkInputs(paths);
-
+    const bool tableFirst = descriptor.tableCopy == TableCopy::FreshTableFirst;
     BinaryFile table;
     std::uint64_t tableSize = 0;
-    if (!table.OpenRead(paths.tableFile) || !table.Size(tableSize))
-        Fail("Code 405- Error Opening %s", paths.tableFile.c_str());
+    const auto openTable = [&](const char* code) {
+        if (!table.OpenRead(paths.tableFile) || !table.Size(tableSize))
+            Fail("%s Error Opening %s", code, paths.tableFile.c_str());
+    };
+    OutputFile copy;
+    const auto createCopy = [&](const char* code) {
+        if (!copy.Create(paths.newPatched))
+            Fail("%s Error Opening %s", code, paths.newPatched.c_str());
+    };
+
+    std::uint64_t records = 0;
+    if (tableFirst) {
+        openTable("Code 401 -");
+        records = RequireRelinkInputs(paths);
+        createCopy("Code 405-");
+    } else {
+        createCopy("Code 401 -");
+        records = RequireRelinkInputs(paths);
+        openTable("Code 405-");
+    }
     // NEW- of the table would replace the big file that Rebuild File wrote.
     if (SameFile(paths.bigFile, paths.tableFile))
         Fail("Code 405s - Error!!! the big file and the table file are the same file %s", paths.tableFile.c_str());
@@ -181,6 +195,7 @@ void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& ar
             RebuildInPlace(descriptor, arguments, paths);
             break;
         case TableCopy::Fresh:
+        case TableCopy::FreshTableFirst:
             RebuildTableCopy(descriptor, arguments, paths);
             break;
         }

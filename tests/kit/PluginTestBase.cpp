@@ -36,7 +36,8 @@ void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder
     dir.Write(names.goneTable + "-relink-LBA.TXT", "");
     dir.Write(names.goneTable + ".tqx", "");
     EXPECT_EQ(plugin.RebuildLba(d, names.big, d, names.goneTable).message,
-              "Code 405- Error Opening " + dir.File(names.goneTable));
+              (names.tableOpensFirst ? "Code 401 - Error Opening " : "Code 405- Error Opening ") +
+                  dir.File(names.goneTable));
     EXPECT_FALSE(dir.Exists("NEW-" + names.table)) << "a failed rebuild leaves no empty copy behind";
     EXPECT_FALSE(dir.Exists("NEW-" + names.goneTable));
 

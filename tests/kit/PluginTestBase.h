@@ -32,11 +32,13 @@ struct PairedNames {
     std::string table;
     std::string missingTable;
     std::string goneTable;
+    bool tableOpensFirst = false;  // REBUILDLBA opens the table before the relink list (Code 401 names it)
 };
 
 // The failures every two-file plug-in reports alike: a step with no big file
 // or no table file selected (100a/b, 400a/b), a table that cannot be opened
-// (101), a rebuild without relink list (402), index (404) or table (405).
+// (101), a rebuild without relink list (402), index (404) or table (405, or
+// 401 for formats that open their table first).
 // None leaves a rebuilt copy behind. Removes the files it wrote.
 void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const PairedNames& names);
 

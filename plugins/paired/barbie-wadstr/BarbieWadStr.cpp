@@ -84,7 +84,7 @@ constexpr kelvo::PluginDescriptor kBarbieWadStr = {
     .extract = ListEntries,
     .record = kRecord,
     .rebuildLine = WriteEntry,
-    .tableCopy = kelvo::TableCopy::Fresh,
+    .tableCopy = kelvo::TableCopy::FreshTableFirst,
 };
 
 } // namespace

@@ -100,7 +100,7 @@ constexpr kelvo::PluginDescriptor kTod2TblBin = {
     .extract = ListEntries,
     .record = kRecord,
     .rebuildLine = WriteEntry,
-    .tableCopy = kelvo::TableCopy::Fresh,
+    .tableCopy = kelvo::TableCopy::FreshTableFirst,
 };
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(BarbieWadStr, RebuildWritesTheSizeTwiceAndTheMibIdBack)
 TEST_F(BarbieWadStr, Failures)
 {
     dir.Write("GAME.WAD", fixture::Wad({{"a", 0, 1}}));
-    kit::ExpectPairedStepFailures(plugin, dir, {"GAME.STR", "GAME.WAD", "NONE.WAD", "GONE.WAD"});
+    kit::ExpectPairedStepFailures(plugin, dir, {"GAME.STR", "GAME.WAD", "NONE.WAD", "GONE.WAD", true});
 }
 
 TEST_F(BarbieWadStr, HostileTablesEndInAnError)

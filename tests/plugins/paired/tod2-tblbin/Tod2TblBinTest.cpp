@@ -103,7 +103,7 @@ TEST_F(Tod2TblBin, Failures)
 {
     dir.Write("GAME.BIN", std::string(0x100, '\0'));
     dir.Write("GAME.TBL", fixture::Tbl({0x0, 0x40}));
-    kit::ExpectPairedStepFailures(plugin, dir, {"GAME.BIN", "GAME.TBL", "NONE.TBL", "GONE.TBL"});
+    kit::ExpectPairedStepFailures(plugin, dir, {"GAME.BIN", "GAME.TBL", "NONE.TBL", "GONE.TBL", true});
     EXPECT_EQ(plugin.ExtractLba(dir.Path(), "NONE.BIN", dir.Path(), "GAME.TBL").message,
               "Code 104 - Error Opening " + dir.File("NONE.BIN"));
 }
