@@ -1,5 +1,6 @@
 // THE TABLE OF THE MUTATION PASS: one row per plug-in. A new plug-in joins
-// the pass by adding its row here: its deliverable name, how many damaged
+// the pass by adding its row here (or in its family's row file, declared in
+// MutationRows.h): its deliverable name, how many damaged
 // copies to try, and a function that builds a valid fixture (reuse the
 // builder of its own tests). EveryBuiltPluginHasARow fails while a built
 // plug-in has no row.
@@ -7,6 +8,7 @@
 // Case counts keep the whole pass to a few minutes in the sanitizer build;
 // disc images are larger and slower per case, so they try fewer.
 #include "MutationRows.h"
+#include "RowHelpers.h"
 
 #include "discimage/bdiso-ps3/Ps3DiscImageFixture.h"
 #include "discimage/cvm-image/CvmFixture.h"
@@ -36,40 +38,7 @@ namespace mutation {
 
 namespace {
 
-constexpr unsigned kSmallCases = 300;
-constexpr unsigned kImageCases = 120;
 constexpr std::size_t kSector = 2048;
-
-// Bytes that differ from place to place, so a misplaced copy shows.
-std::string Pattern(std::size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
-
-Fixture OneFile(std::string name, std::string bytes, std::vector<std::pair<std::size_t, std::size_t>> structures = {})
-{
-    Fixture fixture;
-    fixture.bigName = name;
-    fixture.files.push_back({std::move(name), std::move(bytes), Scope::Everything, std::move(structures), {}});
-    return fixture;
-}
-
-// A table file and the data file it lists; the data only changes length.
-Fixture TwoFiles(std::string tableName, std::string table, std::string bigName, std::string big)
-{
-    Fixture fixture;
-    fixture.bigName = bigName;
-    fixture.tableName = tableName;
-    fixture.files.push_back({std::move(tableName), std::move(table), Scope::Everything});
-    fixture.files.push_back({std::move(bigName), std::move(big), Scope::LengthOnly});
-    return fixture;
-}
 
 Fixture AfsPs2()
 {
@@ -328,7 +297,8 @@ Fixture Tod2TblBin()
 
 const std::vector<MutationRow>& MutationRows()
 {
-    static const std::vector<MutationRow> rows = {
+    static const std::vector<MutationRow> rows = [] {
+        std::vector<MutationRow> all = {
         {"afs-ps2", kSmallCases, AfsPs2},
         {"afs-psp", kSmallCases, AfsPsp},
         {"afs-psp-text", kSmallCases, AfsPspText},
@@ -354,7 +324,12 @@ const std::vector<MutationRow>& MutationRows()
         {"guitarhero-ark", kSmallCases, GuitarHeroArk},
         {"barbie-wadstr", kSmallCases, BarbieWadStr},
         {"tod2-tblbin", kSmallCases, Tod2TblBin},
-    };
+        };
+        for (auto family : {FlatTableRows, SharedTableRows})
+            for (MutationRow& row : family())
+                all.push_back(std::move(row));
+        return all;
+    }();
     return rows;
 }
 

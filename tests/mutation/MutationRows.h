@@ -16,4 +16,8 @@ struct MutationRow {
 
 const std::vector<MutationRow>& MutationRows();
 
+// Rows of plug-in families kept in files of their own.
+std::vector<MutationRow> FlatTableRows();    // FlatTableRows.cpp: RCF, BIN, PAK, ZAR, VIV, RKV
+std::vector<MutationRow> SharedTableRows();  // SharedTableRows.cpp: IND/ARC, ROM/000 SPK, ZZDATA/ZDIR
+
 } // namespace mutation
