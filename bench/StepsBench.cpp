@@ -1,10 +1,14 @@
-// Extract File and Rebuild File on a 1 GiB archive of 10,000 entries, beside a
-// plain copy of the same bytes into the same files; and Extract LBA of a
-// 100,000-entry table out of offset order.
+// Extract File and Rebuild File beside the tools a user would compare them
+// with, measured back to back in the same run: "cp -r" of the extracted
+// folder and "cat" of the entry files into one, each with the peak memory of
+// the step; and Extract LBA of a 100,000-entry table out of offset order.
 //
-//   KELVO_BENCH_DIR   where the archive goes (default /tmp; needs ~3 GiB)
+//   KELVO_BENCH_DIR     where the archive goes (default /tmp); run it once on
+//                       ext4 and once on tmpfs (scripts/bench-steps.sh does)
+//   KELVO_BENCH_ROUNDS  rounds of each comparison; the best counts (default 3)
 //   KELVO_PLUGIN_DIR / KELVO_TEST_PLUGIN_DIR   the built plug-ins (set by CMake)
 #include "BinaryFile.h"
+#include "ByteOrder.h"
 #include "FourSteps.h"
 #include "HelperSource.h"
 #include "LbaIndex.h"
@@ -13,9 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,8 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kEntries = 10000;
-constexpr std::uint64_t kArchiveBytes = 1ull << 30;
-constexpr std::uint32_t kEntryBytes = static_cast<std::uint32_t>((kArchiveBytes / kEntries) & ~2047ull) - 1000;
+// Beyond 1 GiB the entries repeat 512 MiB of distinct bytes, so the archive,
+// the extraction and a peer's copy stay under 6 GB of scratch space.
+constexpr std::uint64_t kDistinctBytesBeyondOneGiB = 512ull << 20;
 
 class QuietFeedback : public StepFeedback {
 public:
@@ -45,6 +56,26 @@ std::string BenchFolder()
     return folder;
 }
 
+int Rounds()
+{
+    const char* rounds = std::getenv("KELVO_BENCH_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 3;
+}
+
+const char* FileSystemName(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return "?";
+    switch (info.f_type) {
+    case 0xEF53: return "ext4";
+    case 0x01021994: return "tmpfs";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    default: return "other";
+    }
+}
+
 StepInputs InputsFor(const std::string& plugin, const std::string& folder, const std::string& name)
 {
     StepInputs inputs;
@@ -60,135 +91,191 @@ StepInputs InputsFor(const std::string& plugin, const std::string& folder, const
     return inputs;
 }
 
-// A Pursuit Force PAK of 10,000 sector-aligned entries, 1 GiB in all.
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Runs a program (stdout into outPath when given, in folder when given) and
+// returns its wall-clock time; negative when it failed.
+double TimeProgram(const std::vector<std::string>& args, const std::string& folder = {}, const std::string& outPath = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        if (!outPath.empty()) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || ::dup2(out, 1) < 0)
+                ::_exit(126);
+        }
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const double seconds = Seconds(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// The peak resident memory from here on is measured by PeakMiB.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024;
+    return -1;
+}
+
+// A Pursuit Force PAK of 10,000 sector-aligned entries, gib GiB in all.
 struct ArchiveFixture {
     std::string folder = BenchFolder();
-    std::string name = "BENCH.PAK";
-    StepInputs inputs = InputsFor(std::string(KELVO_PLUGIN_DIR) + "/pursuit-pak.kvx", folder, name);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+    std::string name;
+    StepInputs inputs;
+    std::uint32_t entryBytes = 0;
+    std::uint32_t distinct = kEntries; // entries with their own bytes; the rest repeat them
+    std::vector<std::string> entryNames; // relative to the extraction folder
 
-    ArchiveFixture()
+    explicit ArchiveFixture(std::uint64_t gib) : name("BENCH" + std::to_string(gib) + "G.PAK")
     {
+        inputs = InputsFor(std::string(KELVO_PLUGIN_DIR) + "/pursuit-pak.kvx", folder, name);
+        entryBytes = static_cast<std::uint32_t>(((gib << 30) / kEntries) & ~2047ull) - 1000;
+        const std::uint64_t stride = (entryBytes + 2047) & ~2047u;
+        if (gib > 1)
+            distinct = static_cast<std::uint32_t>(kDistinctBytesBeyondOneGiB / stride);
         const std::uint64_t table = 140 + 16ull * kEntries;
-        std::uint64_t start = (table + 20 * kEntries + 2047) & ~2047ull;
-        std::string head(static_cast<std::size_t>(start), '\0');
+        const std::uint64_t first = (table + 20 * kEntries + 2047) & ~2047ull;
+        std::string head(static_cast<std::size_t>(first), '\0');
         kelvo::StoreLE32(reinterpret_cast<unsigned char*>(head.data()) + 4, kEntries);
         std::string names;
         for (std::uint32_t i = 0; i < kEntries; ++i) {
             auto* record = reinterpret_cast<unsigned char*>(head.data()) + 140 + 16 * i;
-            kelvo::StoreLE32(record, static_cast<std::uint32_t>(start));
-            kelvo::StoreLE32(record + 4, kEntryBytes);
+            kelvo::StoreLE32(record, static_cast<std::uint32_t>(first + stride * (i % distinct)));
+            kelvo::StoreLE32(record + 4, entryBytes);
             kelvo::StoreLE32(record + 12, static_cast<std::uint32_t>(names.size()));
-            names += "dir" + std::to_string(i % 50) + "\\entry" + std::to_string(i) + ".bin";
+            const std::string dir = "dir" + std::to_string(i % 50), file = "entry" + std::to_string(i) + ".bin";
+            names += dir + "\\" + file;
             names += '\0';
-            entries.emplace_back(start, kEntryBytes);
-            start += (kEntryBytes + 2047) & ~2047u;
+            entryNames.push_back(dir + "/" + file);
         }
         head.replace(static_cast<std::size_t>(table), names.size(), names);
-        const std::string path = folder + name;
-        std::uint64_t size = 0;
-        if (GetFileSize(path, size) && size == start)
-            return;
+        const std::uint64_t end = first + stride * distinct;
         BinaryFile out;
-        out.CreateOrTruncate(path);
-        out.Write(head);
+        bool written = out.CreateOrTruncate(folder + name) && out.Write(head);
         std::string block(1 << 20, '\0');
         for (std::size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<char>((i * 2654435761u) >> 13);
-        for (std::uint64_t done = head.size(); done < start; done += block.size())
-            out.Write(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), start - done)));
+        for (std::uint64_t done = head.size(); written && done < end; done += block.size())
+            written = out.Write(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - done)));
+        if (!written || !out.Close()) {
+            std::perror(("writing " + folder + name).c_str());
+            std::exit(1);
+        }
+        QuietFeedback feedback;
+        RunExtractLbaStep(inputs, feedback);
+    }
+    ~ArchiveFixture()
+    {
+        for (const auto& item : fs::directory_iterator(folder))
+            if (item.path().filename().string().find(name) != std::string::npos)
+                fs::remove_all(item.path());
+    }
+
+    std::string Extraction() const { return folder + "@" + name + "/"; }
+    std::uint64_t EntryTotal() const { return std::uint64_t(kEntries) * entryBytes; }
+
+    // Entries that repeat bytes become hard links to the entry they repeat:
+    // the folder holds the same bytes under the same names in far less space.
+    void LinkRepeatedEntries() const
+    {
+        for (std::uint32_t i = distinct; i < kEntries; ++i) {
+            const std::string path = Extraction() + entryNames[i];
+            fs::remove(path);
+            fs::create_hard_link(Extraction() + entryNames[i % distinct], path);
+        }
     }
 };
 
-ArchiveFixture& Archive()
-{
-    static ArchiveFixture archive;
-    return archive;
-}
-
-void PrepareList(ArchiveFixture& archive)
-{
-    QuietFeedback feedback;
-    RunExtractLbaStep(archive.inputs, feedback);
-}
-
-void BM_ExtractFile(benchmark::State& state)
-{
-    ArchiveFixture& archive = Archive();
-    PrepareList(archive);
-    QuietFeedback feedback;
-    for (auto _ : state) {
-        Mode3HeaderStore mode3;
-        if (RunExtractFileStep(archive.inputs, feedback, mode3).after != AfterStep::Done)
-            state.SkipWithError("Extract File failed");
+struct Best {
+    double kelvo = 1e30, peer = 1e30, peakMiB = 0;
+    void Take(double kelvoSeconds, double peerSeconds, double peak)
+    {
+        kelvo = std::min(kelvo, kelvoSeconds);
+        peer = std::min(peer, peerSeconds < 0 ? 1e30 : peerSeconds);
+        peakMiB = std::max(peakMiB, peak);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntryBytes);
-}
+    double Speed() const { return peer / kelvo; }
+};
 
-// The same bytes into the same files, with nothing else around it.
-void BM_PlainCopyOut(benchmark::State& state)
+// Extract File against "cp -r" of its folder, Rebuild File against "cat" of
+// the entry files, on an archive of range(0) GiB.
+void BM_CopyStepsBesidePeers(benchmark::State& state)
 {
-    ArchiveFixture& archive = Archive();
-    const std::string out = archive.folder + "@plain/";
-    std::vector<char> buffer(1 << 20);
+    const auto gib = static_cast<std::uint64_t>(state.range(0));
+    ArchiveFixture archive(gib);
+    const std::string copy = archive.folder + "cp-copy/", catOut = archive.folder + "cat-out.bin";
+    const std::string rebuilt = archive.folder + "NEW-" + archive.name;
+    Best extract, rebuild;
     for (auto _ : state) {
-        BinaryFile in;
-        in.OpenRead(archive.folder + archive.name);
-        for (std::uint32_t i = 0; i < kEntries; ++i) {
-            const std::string path = out + "dir" + std::to_string(i % 50) + "/entry" + std::to_string(i) + ".bin";
-            MakeDirectories(path);
-            BinaryFile file;
-            file.CreateOrTruncate(path);
-            auto [start, size] = archive.entries[i];
-            for (std::uint64_t done = 0; done < size;) {
-                const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
-                in.ReadAt(start + done, buffer.data(), chunk);
-                file.Write(buffer.data(), chunk);
-                done += chunk;
-            }
+        for (int round = 0; round < Rounds(); ++round) {
+            QuietFeedback feedback;
+            fs::remove_all(archive.Extraction());
+            ::sync();
+            ResetPeakMemory();
+            auto start = std::chrono::steady_clock::now();
+            Mode3HeaderStore mode3;
+            if (RunExtractFileStep(archive.inputs, feedback, mode3).after != AfterStep::Done)
+                state.SkipWithError("Extract File failed");
+            const double extractSeconds = Seconds(start), extractPeak = PeakMiB();
+            archive.LinkRepeatedEntries();
+            ::sync();
+            const double cpSeconds = TimeProgram({"cp", "-r", archive.Extraction(), copy});
+            extract.Take(extractSeconds, cpSeconds, extractPeak);
+            fs::remove_all(copy);
+
+            fs::remove(rebuilt);
+            ::sync();
+            ResetPeakMemory();
+            start = std::chrono::steady_clock::now();
+            if (RunRebuildFileStep(archive.inputs, feedback).after != AfterStep::Done)
+                state.SkipWithError("Rebuild File failed");
+            const double rebuildSeconds = Seconds(start), rebuildPeak = PeakMiB();
+            fs::remove(rebuilt);
+            ::sync();
+            std::vector<std::string> cat = {"cat"};
+            cat.insert(cat.end(), archive.entryNames.begin(), archive.entryNames.end());
+            const double catSeconds = TimeProgram(cat, archive.Extraction(), catOut);
+            rebuild.Take(rebuildSeconds, catSeconds, rebuildPeak);
+            fs::remove(catOut);
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntryBytes);
-}
-
-void BM_RebuildFile(benchmark::State& state)
-{
-    ArchiveFixture& archive = Archive();
-    PrepareList(archive);
-    QuietFeedback feedback;
-    Mode3HeaderStore mode3;
-    RunExtractFileStep(archive.inputs, feedback, mode3);
-    for (auto _ : state)
-        if (RunRebuildFileStep(archive.inputs, feedback).after != AfterStep::Done)
-            state.SkipWithError("Rebuild File failed");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntryBytes);
-}
-
-// The extracted files back to back into one file, with nothing else around it.
-void BM_PlainCopyIn(benchmark::State& state)
-{
-    ArchiveFixture& archive = Archive();
-    const std::string folder = archive.folder + "@" + archive.name + "/";
-    std::vector<char> buffer(1 << 20);
-    const std::string padding(2048, '\0');
-    for (auto _ : state) {
-        BinaryFile out;
-        out.CreateOrTruncate(archive.folder + "plain-rebuilt.bin");
-        for (std::uint32_t i = 0; i < kEntries; ++i) {
-            BinaryFile in;
-            in.OpenRead(folder + "dir" + std::to_string(i % 50) + "/entry" + std::to_string(i) + ".bin");
-            std::uint64_t size = 0;
-            in.Size(size);
-            for (std::uint64_t done = 0; done < size;) {
-                const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
-                in.ReadAt(done, buffer.data(), chunk);
-                out.Write(buffer.data(), chunk);
-                done += chunk;
-            }
-            out.Write(padding.data(), static_cast<std::size_t>((2048 - size % 2048) % 2048));
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries * kEntryBytes);
+    state.counters["extract_s"] = extract.kelvo;
+    state.counters["cp_r_s"] = extract.peer;
+    state.counters["extract_speed_vs_cp"] = extract.Speed();
+    state.counters["extract_peak_MiB"] = extract.peakMiB;
+    state.counters["rebuild_s"] = rebuild.kelvo;
+    state.counters["cat_s"] = rebuild.peer;
+    state.counters["rebuild_speed_vs_cat"] = rebuild.Speed();
+    state.counters["rebuild_peak_MiB"] = rebuild.peakMiB;
+    std::printf("\n%s GiB (%u entries) in %s (%s), best of %d rounds:\n"
+                "  Extract File %7.3f s   cp -r %7.3f s   speed %.2fx of cp -r   peak %.1f MiB\n"
+                "  Rebuild File %7.3f s   cat   %7.3f s   speed %.2fx of cat     peak %.1f MiB\n\n",
+                std::to_string(gib).c_str(), kEntries, archive.folder.c_str(), FileSystemName(archive.folder),
+                Rounds(), extract.kelvo, extract.peer, extract.Speed(), extract.peakMiB, rebuild.kelvo, rebuild.peer,
+                rebuild.Speed(), rebuild.peakMiB);
+    std::fflush(stdout);
+    state.SetBytesProcessed(static_cast<std::int64_t>(archive.EntryTotal()));
 }
 
 // 100,000 entries listed in descending offset order, sorted by the step.
@@ -207,9 +294,8 @@ void BM_ExtractLbaOutOfOrder(benchmark::State& state)
         std::copy(name.begin(), name.end(), record + 16);
     }
     BinaryFile out;
-    out.CreateOrTruncate(folder + "ORDER.PRB");
-    out.Write(probe);
-    out.Close();
+    if (!out.CreateOrTruncate(folder + "ORDER.PRB") || !out.Write(probe) || !out.Close())
+        state.SkipWithError("writing the table failed");
     StepInputs inputs = InputsFor(std::string(KELVO_TEST_PLUGIN_DIR) + "/probe.kvx", folder, "ORDER.PRB");
     QuietFeedback feedback;
     for (auto _ : state)
@@ -219,10 +305,7 @@ void BM_ExtractLbaOutOfOrder(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ExtractFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PlainCopyOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RebuildFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PlainCopyIn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CopyStepsBesidePeers)->Arg(1)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExtractLbaOutOfOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

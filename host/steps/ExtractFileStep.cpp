@@ -8,6 +8,7 @@
 
 #include "BinaryFile.h"
 #include "EntryPath.h"
+#include "FileCopy.h"
 #include "FileLookup.h"
 #include "HelperSource.h"
 #include "StepConstants.h"
@@ -17,18 +18,19 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <vector>
 
 using namespace steps;
 
 namespace {
 
-constexpr std::size_t kCopyChunk = 1 << 20;
-
 // Copies entries, reporting the whole run's progress.
 class EntryCopier {
 public:
-    EntryCopier(StepFeedback& feedback, std::uint64_t totalBytes) : m_feedback(feedback), m_total(totalBytes) {}
+    EntryCopier(StepFeedback& feedback, std::uint64_t totalBytes) : m_feedback(feedback), m_total(totalBytes)
+    {
+        m_hooks.shouldStop = [this] { return m_feedback.AbortRequested(); };
+        m_hooks.copied = [this](std::uint64_t bytes) { Advance(bytes); };
+    }
 
     // Copies length bytes from source at start into a new file at outPath.
     // Past the end of the source (a tail the range check let through) the
@@ -41,34 +43,54 @@ public:
         BinaryFile out;
         if (!out.CreateOrTruncate(outPath))
             return FormatString("Code 204 - Error!!! Opening [%s]", listName.c_str());
-        for (std::uint64_t done = 0; done < length;) {
+        const std::uint64_t available = start >= sourceSize ? 0 : std::min(length, sourceSize - start);
+        const FileCopier::Result copied =
+            m_copier.Copy(source.Descriptor(), start, out.Descriptor(), 0, available, m_hooks);
+        switch (copied.outcome) {
+        case FileCopier::Outcome::Done:
+            break;
+        case FileCopier::Outcome::Stopped:
+            return Stopped(length - available + copied.left);
+        case FileCopier::Outcome::ReadFailed:
+            return FormatString("Code 201r - Error!!! Reading [%s]: %s", listName.c_str(), std::strerror(errno));
+        case FileCopier::Outcome::WriteFailed:
+            return WriteFailure(listName);
+        }
+        for (std::uint64_t done = available; done < length;) {
             if (m_feedback.AbortRequested())
-                return length - done > kSectorSize ? "1" : "2";
-            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, length - done));
-            const std::uint64_t at = start + done;
-            const std::size_t available =
-                at >= sourceSize ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(chunk, sourceSize - at));
-            if (available > 0 && !source.ReadAt(at, m_buffer.data(), available))
-                return FormatString("Code 201r - Error!!! Reading [%s]: %s", listName.c_str(), std::strerror(errno));
-            std::fill(m_buffer.begin() + static_cast<std::ptrdiff_t>(available),
-                      m_buffer.begin() + static_cast<std::ptrdiff_t>(chunk), 0);
-            if (!out.Write(m_buffer.data(), chunk))
-                return FormatString("Code 204w - Error!!! Writing [%s]: %s", listName.c_str(), std::strerror(errno));
-            done += chunk;
-            m_copied += chunk;
-            m_feedback.SetProgress(static_cast<int>(m_total ? std::min<std::uint64_t>(100, m_copied * 100 / m_total) : 100));
-            PumpMessages();
+                return Stopped(length - done);
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, length - done));
+            if (!out.WriteAt(done, kZeros, piece))
+                return WriteFailure(listName);
+            done += piece;
+            Advance(piece);
         }
         if (!out.Close())
-            return FormatString("Code 204w - Error!!! Writing [%s]: %s", listName.c_str(), std::strerror(errno));
+            return WriteFailure(listName);
         return {};
     }
 
 private:
+    static CString Stopped(std::uint64_t left) { return left > kSectorSize ? "1" : "2"; }
+    static CString WriteFailure(const std::string& listName)
+    {
+        return FormatString("Code 204w - Error!!! Writing [%s]: %s", listName.c_str(), std::strerror(errno));
+    }
+
+    void Advance(std::uint64_t bytes)
+    {
+        m_copied += bytes;
+        m_feedback.SetProgress(static_cast<int>(m_total ? std::min<std::uint64_t>(100, m_copied * 100 / m_total) : 100));
+        PumpMessages();
+    }
+
+    static constexpr char kZeros[64 * 1024] = {};
+
     StepFeedback& m_feedback;
     std::uint64_t m_total;
     std::uint64_t m_copied = 0;
-    std::vector<char> m_buffer = std::vector<char>(kCopyChunk);
+    FileCopier m_copier;
+    FileCopier::Hooks m_hooks;
 };
 
 // The big file, or for a multi-part archive the part that holds the entry.
@@ -252,6 +274,7 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
 
     // Pass 2: the entries.
     EntryCopier copier(feedback, total);
+    FolderMaker folders;
     std::uint64_t extracted = 0;
     walk.Open(names.lbaList, columns, head.records);
     while (walk.Next(entry)) {
@@ -265,7 +288,7 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
                                      entry.fileName.c_str(), source.Folder().c_str()));
         feedback.SetPaneText(StatusPane::File, ShortEntryName(entry.fileName));
         feedback.SetPaneText(StatusPane::Bytes, FormatString("%u bytes", entry.fileSize));
-        MakeDirectories(outPath);
+        folders.MakeParentsOf(outPath);
 
         const CString copied = copier.Copy(source.File(), source.Size(), StartInBytes(entry.startLba, inputs.padding),
                                            entry.fileSize, outPath, entry.fileName);

@@ -12,6 +12,7 @@
 #include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "EntryPath.h"
+#include "FileCopy.h"
 #include "FileLookup.h"
 #include "HelperSource.h"
 #include "OutputFile.h"
@@ -20,13 +21,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 using namespace steps;
 
 namespace {
-
-constexpr std::size_t kCopyChunk = 1 << 20;
 
 const CallSite kPaddingSite = {"LoadLibrary failed 32. \nError code: %d", "GetProcAddress failed 31. \nError code: %d"};
 
@@ -66,27 +64,6 @@ CString NameOutsideFolder(const LbaListEntry& entry, const std::string& folder)
                         folder.c_str());
 }
 
-// Copies count bytes of from (at offset) to the end of to.
-// On an abort, left tells how many bytes were still to come.
-bool CopyRange(const BinaryFile& from, std::uint64_t offset, std::uint64_t count, BinaryFile& to,
-               std::vector<char>& buffer, StepFeedback* feedback, bool& aborted, std::uint64_t& left)
-{
-    aborted = false;
-    for (std::uint64_t done = 0; done < count;) {
-        if (feedback && feedback->AbortRequested()) {
-            aborted = true;
-            left = count - done;
-            return false;
-        }
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), count - done));
-        if (!from.ReadAt(offset + done, buffer.data(), chunk) || !to.Write(buffer.data(), chunk))
-            return false;
-        done += chunk;
-        PumpMessages();
-    }
-    return true;
-}
-
 // The MODE3 header bytes come back from the original big file, so a rebuild
 // needs nothing that an earlier run kept in memory.
 void RefillMode3Header(const RebuildContext& c, const BinaryFile& big, std::uint64_t bigSize,
@@ -96,6 +73,13 @@ void RefillMode3Header(const RebuildContext& c, const BinaryFile& big, std::uint
     const std::uint64_t start = StartInBytes(entry.startLba, c.padding);
     if (start + kept.size() <= bigSize && big.ReadAt(start, kept.data(), kept.size()))
         store.Set(index, kept);
+}
+
+// Entries are copied at explicit offsets, so their padding is too.
+bool WritePaddingAt(BinaryFile& to, std::uint64_t offset, std::uint64_t count)
+{
+    const std::string padding = PaddingBytes(count);
+    return to.WriteAt(offset, padding.data(), padding.size());
 }
 
 } // namespace
@@ -154,9 +138,9 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
     // The head: everything of the original before its first entry. A DVD9
     // layer-1 image takes it from where its second layer starts.
-    std::vector<char> buffer(kCopyChunk);
-    bool aborted = false;
-    std::uint64_t left = 0;
+    FileCopier copier;
+    FileCopier::Hooks pumping;
+    pumping.copied = [](std::uint64_t) { PumpMessages(); };
     std::uint64_t headOffset = 0;
     if (padding == kPaddingLayerOne) {
         std::uint32_t layerOne = 0;
@@ -168,7 +152,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         return fail(AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 308 - Error!!! %s is shorter than the head the index asks for (%s bytes)",
                                  c.names.bigFile.c_str(), Decimal(headOffset + head).c_str()));
-    if (!CopyRange(big, headOffset, head, rebuilt.File(), buffer, nullptr, aborted, left))
+    if (copier.Copy(big.Descriptor(), headOffset, rebuilt.File().Descriptor(), 0, head, pumping).outcome !=
+        FileCopier::Outcome::Done)
         return fail(AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
 
@@ -217,6 +202,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     Mode3HeaderStore mode3;
     std::uint64_t position = head, written = head;
     std::string relinkText;
+    FileCopier::Hooks entryHooks = pumping;
+    entryHooks.shouldStop = [&feedback] { return feedback.AbortRequested(); };
     walk.Open(listPath, c.columns, c.head.records);
     while (walk.Next(entry)) {
         std::string folder, path;
@@ -254,13 +241,14 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
                                      entry.fileName.c_str(), c.names.newBigFile.c_str()));
         feedback.SetPaneText(StatusPane::Bytes, FormatString("%s bytes", Decimal(length).c_str()));
 
-        if (!CopyRange(entryFile, 0, length, rebuilt.File(), buffer, &feedback, aborted, left)) {
-            if (aborted)
-                return Terminated(feedback, left > kSectorSize ? "3" : "4");
+        const FileCopier::Result copied =
+            copier.Copy(entryFile.Descriptor(), 0, rebuilt.File().Descriptor(), position, length, entryHooks);
+        if (copied.outcome == FileCopier::Outcome::Stopped)
+            return Terminated(feedback, copied.left > kSectorSize ? "3" : "4");
+        if (copied.outcome != FileCopier::Outcome::Done)
             return fail(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
-        }
-        if (padBytes > 0 && !rebuilt.File().Write(PaddingBytes(padBytes)))
+        if (padBytes > 0 && !WritePaddingAt(rebuilt.File(), position + length, padBytes))
             return fail(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
 

@@ -260,6 +260,52 @@ TEST_F(FourSteps, ExtractFileAbortsInEitherPass)
     EXPECT_EQ(runner.ExtractFile().message, "Code Terminated 1 !!! Extracting File(s) Terminated ");
 }
 
+// Entries are copied a few MiB at a time: an abort inside a large entry stops
+// at the next chunk and tells whether more than a sector was left.
+TEST_F(FourSteps, AnAbortInsideALargeEntryStopsBetweenChunks)
+{
+    constexpr std::uint32_t kChunk = 4u << 20;
+    const struct {
+        std::uint32_t size;
+        std::string extractStop, rebuildStop;
+    } cases[] = {
+        {kChunk + 3000, "Code Terminated 1 !!! Extracting File(s) Terminated ", "Code Terminated 3 !!! Rebuilding File(s) Terminated "},
+        {kChunk + 1000, "Code Terminated 2 !!! Extracting File(s) Terminated ", "Code Terminated 4 !!! Rebuilding File(s) Terminated "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        kit::ScratchFolder folder;
+        folder.Write("GAME.PRB", MakeProbe({{0x800, c.size, 0, 0, "big", Data(c.size, 'b')}}));
+        kit::StepRunner runner(kProbe, folder.Path(), "GAME.PRB");
+        ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+        // One check per entry in the first pass, then one before each chunk.
+        runner.feedback.abortAfter = 2;
+        EXPECT_EQ(runner.ExtractFile().message, c.extractStop);
+        EXPECT_EQ(folder.Read("@GAME.PRB/big").size(), kChunk);
+
+        runner.feedback.abortChecks = 0;
+        runner.feedback.abortAfter = 1L << 60;
+        ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+        runner.feedback.abortChecks = 0;
+        runner.feedback.abortAfter = 2;
+        EXPECT_EQ(runner.RebuildFile().message, c.rebuildStop);
+        EXPECT_FALSE(folder.Exists("NEW-GAME.PRB"));
+    }
+}
+
+// The kernel's copy and the buffered one fail with the same texts.
+TEST_F(FourSteps, AFullDiskIsReportedAsAFailedWrite)
+{
+    dir.Write("GAME.PRB", MakeProbe({{0x800, 300000, 0, 0, "big", Data(300000, 'f')}}));
+    auto runner = Runner();
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    const FileSizeLimit limit(200000);
+    EXPECT_EQ(runner.ExtractFile().message, "Code 204w - Error!!! Writing [big]: File too large");
+    EXPECT_EQ(runner.RebuildFile().message,
+              "Code 304w - Error!!! Writing [" + dir.File("NEW-GAME.PRB") + "]: File too large");
+}
+
 TEST_F(FourSteps, SectorStartsReachBeyondFourGiB)
 {
     SetAlignment(2);
