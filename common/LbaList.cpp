@@ -6,21 +6,38 @@
 
 namespace {
 
-void AppendHex8(std::string& out, std::uint32_t value)
+char* PutHex8(char* out, std::uint32_t value)
 {
     static const char digits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4)
-        out += digits[(value >> shift) & 0xF];
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        out[i] = digits[value & 0xF];
+    return out + 8;
 }
 
-void AppendDecimal8(std::string& out, std::uint32_t value)
+char* PutDecimal8(char* out, std::uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08u", value % 100000000u);
-    out += text;
+    value %= 100000000u;
+    for (int i = 7; i >= 0; --i, value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + 8;
 }
 
 } // namespace
+
+void AppendLbaListLine(std::string& out, const std::uint32_t (&values)[kMaxListColumns], std::string_view fileName,
+                       int columns, LbaPosStyle style)
+{
+    // The columns are built on the stack and appended at once.
+    char head[9 * kMaxListColumns];
+    char* end = head;
+    for (int i = 0; i < columns && i < kMaxListColumns; ++i) {
+        end = i == 2 && style == LbaPosStyle::Decimal ? PutDecimal8(end, values[i]) : PutHex8(end, values[i]);
+        *end++ = '|';
+    }
+    out.append(head, static_cast<std::size_t>(end - head));
+    out += fileName;
+    out += kListLineEnd;
+}
 
 std::string FormatLbaListLine(const LbaListEntry& entry, int columns, LbaPosStyle style)
 {
@@ -28,15 +45,7 @@ std::string FormatLbaListLine(const LbaListEntry& entry, int columns, LbaPosStyl
                                                    entry.fileId, entry.hashString};
     std::string line;
     line.reserve(static_cast<std::size_t>(9 * columns) + entry.fileName.size() + 2);
-    for (int i = 0; i < columns && i < kMaxListColumns; ++i) {
-        if (i == 2 && style == LbaPosStyle::Decimal)
-            AppendDecimal8(line, values[i]);
-        else
-            AppendHex8(line, values[i]);
-        line += '|';
-    }
-    line += entry.fileName;
-    line += kListLineEnd;
+    AppendLbaListLine(line, values, entry.fileName, columns, style);
     return line;
 }
 

@@ -29,6 +29,10 @@ enum class LbaPosStyle { Hex, Decimal };
 
 // One list line with its CRLF. columns is 2 to 5.
 std::string FormatLbaListLine(const LbaListEntry& entry, int columns, LbaPosStyle style = LbaPosStyle::Hex);
+// The same line appended to out; values are StartLba, size, LbaPos, file id
+// and hash, in column order.
+void AppendLbaListLine(std::string& out, const std::uint32_t (&values)[kMaxListColumns], std::string_view fileName,
+                       int columns, LbaPosStyle style = LbaPosStyle::Hex);
 
 // The number of numeric columns of a list: the '|' characters of its first line.
 int CountListColumns(std::string_view firstLine);

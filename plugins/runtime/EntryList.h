@@ -5,8 +5,11 @@
 #include "LbaIndex.h"
 #include "LbaList.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo {
@@ -17,8 +20,21 @@ std::string FormatEntryName(const char* format, ...) __attribute__((format(print
 // The games store blanks and '/' between folders; list names use '_' and '\'.
 void ToListName(std::string& name);
 
+// One collected entry as the writers read it; the name stays owned by the list.
+struct ListedEntry {
+    std::uint32_t values[kMaxListColumns]; // StartLba, size, LbaPos, file id, hash
+    std::string_view fileName;
+
+    std::uint32_t StartLba() const { return values[0]; }
+};
+
 class EntryList {
 public:
+    EntryList();
+    ~EntryList();
+    EntryList(const EntryList&) = delete;
+    EntryList& operator=(const EntryList&) = delete;
+
     // Adds one entry; the name is made safe for a list line.
     void Add(LbaListEntry entry);
     // Overrides the index word of the entry just added (one format stores
@@ -40,15 +56,33 @@ public:
     // as paths: '\' and '/' separate folders alike.
     void MakeNamesUnique();
 
-    const std::vector<LbaListEntry>& Entries() const { return m_entries; }
+    std::size_t Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    ListedEntry At(std::size_t i) const;
+    IndexRecord IndexRecordAt(std::size_t i) const;
+
+    // Whole copies of every entry, for callers that want LbaListEntry records:
+    // they cost as much memory as the entries did before they were packed, so
+    // large lists are better read through Size() and At().
+    const std::vector<LbaListEntry>& Entries() const;
     std::vector<IndexRecord> IndexRecords() const;
-    bool Empty() const { return m_entries.empty(); }
 
 private:
-    std::vector<LbaListEntry> m_entries;
-    std::vector<std::optional<std::uint32_t>> m_indexWords;
+    struct Record;
+    class NameArena;
+
+    Record& RecordAt(std::size_t i);
+    const Record& RecordAt(std::size_t i) const;
+
+    // Records live in fixed blocks, so the list grows without ever copying
+    // (and for a moment doubling) what it holds.
+    std::vector<std::unique_ptr<Record[]>> m_blocks;
+    std::size_t m_count = 0;
+    std::unique_ptr<NameArena> m_names;
     std::optional<std::uint32_t> m_firstIndexWord;
     std::optional<std::uint32_t> m_multiPartWord;
+    mutable std::vector<LbaListEntry> m_copies;
+    mutable bool m_copiesCurrent = false;
 };
 
 } // namespace kelvo

@@ -10,6 +10,21 @@
 
 namespace kelvo {
 
+namespace {
+
+// Lists are written in pieces of about this size, so a long list never
+// exists twice in memory.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+bool Flush(BinaryFile& file, std::string& pending)
+{
+    const bool written = file.Write(pending);
+    pending.clear();
+    return written;
+}
+
+} // namespace
+
 void WriteEntryList(EntryList& entries, const PluginPaths& paths, const PluginDescriptor& descriptor)
 {
     entries.MakeNamesUnique();
@@ -21,21 +36,28 @@ void WriteEntryList(EntryList& entries, const PluginPaths& paths, const PluginDe
     if (!index.Create(paths.lbaIndex))
         Fail("Code 103 - Error Opening %s", paths.lbaIndex.c_str());
 
-    std::string lines;
-    for (const LbaListEntry& entry : entries.Entries())
-        lines += FormatLbaListLine(entry, descriptor.listColumns);
+    std::string pending;
+    pending.reserve(kWriteChunk + 4096);
+    bool written = true;
+    for (std::size_t i = 0; i < entries.Size() && written; ++i) {
+        const ListedEntry entry = entries.At(i);
+        AppendLbaListLine(pending, entry.values, entry.fileName, descriptor.listColumns);
+        if (pending.size() >= kWriteChunk)
+            written = Flush(list.File(), pending);
+    }
     if (descriptor.listEndsWithEmptyLine)
-        lines += kListLineEnd;
-    if (!list.File().Write(lines) || !list.Commit())
+        pending += kListLineEnd;
+    if (!written || !Flush(list.File(), pending) || !list.Commit())
         Fail("Code 102w - Error Writing %s: %s", paths.lbaList.c_str(), std::strerror(errno));
 
-    std::string records;
-    for (const IndexRecord& record : entries.IndexRecords()) {
+    for (std::size_t i = 0; i < entries.Size() && written; ++i) {
         unsigned char bytes[kIndexRecordSize];
-        EncodeIndexRecord(record, bytes);
-        records.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        EncodeIndexRecord(entries.IndexRecordAt(i), bytes);
+        pending.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        if (pending.size() >= kWriteChunk)
+            written = Flush(index.File(), pending);
     }
-    if (!index.File().Write(records) || !index.Commit())
+    if (!written || !Flush(index.File(), pending) || !index.Commit())
         Fail("Code 103w - Error Writing %s: %s", paths.lbaIndex.c_str(), std::strerror(errno));
 }
 

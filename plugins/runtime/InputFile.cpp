@@ -3,19 +3,24 @@
 #include "ByteOrder.h"
 #include "PluginFailure.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace kelvo {
 
 namespace {
 constexpr std::size_t kCacheSize = 64 * 1024;
-}
+constexpr std::uint64_t kWindowAlignment = 4096;
+} // namespace
 
 bool InputFile::Open(const std::string& path)
 {
     m_path = path;
-    m_cache.clear();
+    m_windows = {};
+    m_lastHit = nullptr;
+    m_size = 0;
     if (!m_file.OpenRead(path))
         return false;
     if (!m_file.Size(m_size)) {
@@ -48,20 +53,65 @@ void InputFile::CheckTable(std::uint64_t tableOffset, std::uint64_t count, std::
     }
 }
 
+InputFile::CachedWindow* InputFile::Find(std::uint64_t offset, std::size_t length)
+{
+    const auto holds = [&](const CachedWindow& window) {
+        return window.lastUse != 0 && offset >= window.offset && offset - window.offset <= window.bytes.size() &&
+               length <= window.bytes.size() - (offset - window.offset);
+    };
+    // The window of the previous read is already the most recently used one.
+    if (m_lastHit && holds(*m_lastHit))
+        return m_lastHit;
+    for (CachedWindow& window : m_windows) {
+        if (holds(window)) {
+            window.lastUse = ++m_useClock;
+            m_lastHit = &window;
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+InputFile::CachedWindow& InputFile::Fill(std::uint64_t offset, std::size_t length)
+{
+    CachedWindow* victim = &m_windows[0];
+    for (CachedWindow& window : m_windows)
+        if (window.lastUse < victim->lastUse)
+            victim = &window;
+    m_lastHit = nullptr;
+    victim->lastUse = 0;
+
+    const std::size_t wanted = std::max(kCacheSize, length);
+    // Starting on a page boundary serves a walk backwards as well as forwards.
+    std::uint64_t start = offset & ~std::uint64_t{kWindowAlignment - 1};
+    if (offset - start + length > wanted)
+        start = offset;
+    const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, m_size - start));
+    victim->bytes.resize(available);
+    if (!m_file.ReadAt(start, victim->bytes.data(), available)) {
+        victim->bytes.clear();
+        Fail("Code 101r - Error Reading %s: %s", m_path.c_str(), std::strerror(errno));
+    }
+    victim->offset = start;
+    victim->lastUse = ++m_useClock;
+    m_lastHit = victim;
+    return *victim;
+}
+
 const unsigned char* InputFile::Window(std::uint64_t offset, std::size_t length)
 {
     CheckRange(offset, length, "a read");
-    if (m_cache.empty() || offset < m_cacheOffset || offset + length > m_cacheOffset + m_cache.size()) {
-        const std::size_t wanted = std::max(kCacheSize, length);
-        const std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, m_size - offset));
-        m_cache.resize(available);
-        if (!m_file.ReadAt(offset, m_cache.data(), available)) {
-            m_cache.clear();
-            Fail("Code 101r - Error Reading %s: %s", m_path.c_str(), std::strerror(errno));
-        }
-        m_cacheOffset = offset;
-    }
-    return m_cache.data() + (offset - m_cacheOffset);
+    CachedWindow* window = Find(offset, length);
+    if (!window)
+        window = &Fill(offset, length);
+    return window->bytes.data() + (offset - window->offset);
+}
+
+std::string_view InputFile::CachedFrom(std::uint64_t offset)
+{
+    const unsigned char* first = Window(offset, 1);
+    const std::size_t rest = m_lastHit->bytes.size() - static_cast<std::size_t>(offset - m_lastHit->offset);
+    return {reinterpret_cast<const char*>(first), rest};
 }
 
 void InputFile::Read(std::uint64_t offset, void* buffer, std::size_t length)
@@ -111,15 +161,15 @@ std::string InputFile::String(std::uint64_t offset, std::size_t maxLength)
 {
     CheckRange(offset, 1, "a name");
     std::string text;
-    while (true) {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kCacheSize, m_size - offset));
-        if (chunk == 0)
+    for (std::uint64_t at = offset;;) {
+        if (at == m_size)
             FailDamaged(m_path, "a name runs to the end of the file without its terminating NUL");
-        const unsigned char* p = Window(offset, chunk);
-        const void* nul = std::memchr(p, 0, chunk);
-        const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - p) : chunk;
-        text.append(reinterpret_cast<const char*>(p), length);
+        // Whatever is cached from here on: a name rarely crosses a window.
+        const std::string_view cached = CachedFrom(at);
+        const void* nul = std::memchr(cached.data(), 0, cached.size());
+        const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - cached.data())
+                                       : cached.size();
+        text.append(cached.data(), length);
         if (text.size() > maxLength) {
             char detail[96];
             std::snprintf(detail, sizeof detail, "a name at %llu is longer than %zu bytes",
@@ -128,7 +178,7 @@ std::string InputFile::String(std::uint64_t offset, std::size_t maxLength)
         }
         if (nul)
             return text;
-        offset += chunk;
+        at += cached.size();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "BinaryFile.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,13 +49,28 @@ public:
     void CheckRange(std::uint64_t offset, std::uint64_t length, const char* what);
 
 private:
+    // A few windows, so that a walk which alternates between a table and
+    // peeks into the entries keeps both in memory instead of re-reading one
+    // window for each.
+    struct CachedWindow {
+        std::vector<unsigned char> bytes;
+        std::uint64_t offset = 0;
+        std::uint64_t lastUse = 0; // 0: never filled
+    };
+    static constexpr std::size_t kWindowCount = 4;
+
     const unsigned char* Window(std::uint64_t offset, std::size_t length);
+    // The cached bytes from offset on (at least one; offset lies in the file).
+    std::string_view CachedFrom(std::uint64_t offset);
+    CachedWindow* Find(std::uint64_t offset, std::size_t length);
+    CachedWindow& Fill(std::uint64_t offset, std::size_t length);
 
     BinaryFile m_file;
     std::string m_path;
     std::uint64_t m_size = 0;
-    std::vector<unsigned char> m_cache;
-    std::uint64_t m_cacheOffset = 0;
+    std::array<CachedWindow, kWindowCount> m_windows;
+    CachedWindow* m_lastHit = nullptr;
+    std::uint64_t m_useClock = 0;
 };
 
 } // namespace kelvo

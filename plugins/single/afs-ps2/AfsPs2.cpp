@@ -35,9 +35,11 @@ const char* ExtensionOf(kelvo::InputFile& afs, std::uint32_t offset, std::uint32
     // Bytes behind a shorter entry belong to another one.
     if (size < 2)
         return "bin";
-    char what[48];
-    std::snprintf(what, sizeof what, "the first bytes of entry %u", index);
-    afs.CheckRange(offset, 2, what);
+    if (offset > afs.Size() || afs.Size() - offset < 2) {
+        char what[48];
+        std::snprintf(what, sizeof what, "the first bytes of entry %u", index);
+        afs.CheckRange(offset, 2, what);
+    }
     if (afs.Matches(offset, "AF"))
         return "afs";
     if (afs.Matches(offset, std::string_view("\x80\x00", 2)))
