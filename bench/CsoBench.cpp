@@ -1,14 +1,18 @@
-// "iso2cso" at level 9 and "cso2iso" on one 1 GiB PSP image of mixed
-// content (text, zeros and noise), with the page cache warm.
+// "iso2cso" at level 9 and "cso2iso" on one PSP image, with the page cache
+// warm, beside maxcso --fast on the same image when it is given.
 //
-// KELVO_BENCH_CSO_FILE names the image to use (made there and kept when it
-// is missing), so other programs can compress the same file; without it one
-// is made in the temp folder and removed at the end. KELVO_BENCH_CSO_THREADS
-// sets the worker threads (default: one per processor).
+// KELVO_BENCH_CSO_FILE names the image to use, taken as it is when it exists
+// (scripts/bench-cso.sh makes one of real files) and made there and kept when
+// it is missing; without it a 1 GiB image of mixed content (text, zeros and
+// noise) is made in the temp folder and removed at the end.
+// KELVO_BENCH_CSO_THREADS sets the worker threads (default: one per
+// processor). KELVO_BENCH_MAXCSO names a maxcso program to run on the same
+// image with the same thread count.
 #include "ImageConversion.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -96,6 +105,7 @@ struct BenchFiles {
     std::string image;
     std::string cso;
     std::string back;
+    std::string peerCso;
     bool removeImage = false;
 
     BenchFiles()
@@ -107,14 +117,15 @@ struct BenchFiles {
         removeImage = !(configured && *configured);
         cso = folder + "kelvo-bench.cso";
         back = folder + "kelvo-bench-back.iso";
-        std::error_code ignored;
-        if (std::filesystem::file_size(image, ignored) != kImageSize)
+        peerCso = folder + "kelvo-bench-maxcso.cso";
+        if (!std::filesystem::exists(image))
             WriteImage(image);
     }
     ~BenchFiles()
     {
         std::remove(cso.c_str());
         std::remove(back.c_str());
+        std::remove(peerCso.c_str());
         if (removeImage)
             std::remove(image.c_str());
     }
@@ -130,6 +141,13 @@ unsigned Threads()
 {
     const char* configured = std::getenv("KELVO_BENCH_CSO_THREADS");
     return configured ? static_cast<unsigned>(std::strtoul(configured, nullptr, 10)) : 0;
+}
+
+std::uint64_t SizeOf(const std::string& path)
+{
+    std::error_code ignored;
+    const std::uint64_t size = std::filesystem::file_size(path, ignored);
+    return ignored ? 0 : size;
 }
 
 ConversionRequest Request(const std::string& in, const std::string& out)
@@ -151,6 +169,28 @@ void Warm(const std::string& path)
         ;
 }
 
+bool SameBytes(const std::string& left, const std::string& right)
+{
+    std::ifstream a(left, std::ios::binary);
+    std::ifstream b(right, std::ios::binary);
+    std::vector<char> chunkA(kChunk);
+    std::vector<char> chunkB(kChunk);
+    while (a && b) {
+        a.read(chunkA.data(), static_cast<std::streamsize>(chunkA.size()));
+        b.read(chunkB.data(), static_cast<std::streamsize>(chunkB.size()));
+        if (a.gcount() != b.gcount() || std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(a.gcount())) != 0)
+            return false;
+    }
+    return !a && !b;
+}
+
+void AddStatistics(benchmark::internal::Benchmark* bench)
+{
+    bench->ComputeStatistics("min", [](const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    });
+}
+
 void IsoToCso(benchmark::State& state)
 {
     BenchFiles& files = Files();
@@ -162,10 +202,11 @@ void IsoToCso(benchmark::State& state)
         if (!result.Succeeded())
             state.SkipWithError("iso2cso failed");
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SizeOf(files.image)));
     state.counters["cso_bytes"] = static_cast<double>(result.outputLength);
 }
 
+// cso2iso of the iso2cso output, checked to give the image back byte for byte.
 void CsoToIso(benchmark::State& state)
 {
     BenchFiles& files = Files();
@@ -179,12 +220,45 @@ void CsoToIso(benchmark::State& state)
         if (!ConvertCsoToIso(Request(files.cso, files.back), feedback).Succeeded())
             state.SkipWithError("cso2iso failed");
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SizeOf(files.image)));
+    state.counters["same_bytes"] = SameBytes(files.image, files.back) ? 1 : 0;
 }
 
-// The work runs on worker threads: only the wall clock means anything.
-BENCHMARK(IsoToCso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(CsoToIso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+// The peer: maxcso --fast with 2048-byte blocks and as many threads.
+void MaxcsoFast(benchmark::State& state)
+{
+    const char* program = std::getenv("KELVO_BENCH_MAXCSO");
+    if (!program || !*program) {
+        state.SkipWithError("KELVO_BENCH_MAXCSO names no maxcso program");
+        return;
+    }
+    BenchFiles& files = Files();
+    Warm(files.image);
+    const unsigned threads = Threads();
+    std::vector<std::string> args = {program, "--quiet", "--fast", "--block=2048", files.image, "-o", files.peerCso};
+    if (threads != 0)
+        args.push_back("--threads=" + std::to_string(threads));
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        std::remove(files.peerCso.c_str());
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, program, nullptr, nullptr, argv.data(), environ) != 0
+            || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("maxcso failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SizeOf(files.image)));
+    state.counters["cso_bytes"] = static_cast<double>(SizeOf(files.peerCso));
+}
+
+// The work runs on worker threads (and in another process): only the wall
+// clock means anything.
+BENCHMARK(IsoToCso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddStatistics);
+BENCHMARK(MaxcsoFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddStatistics);
+BENCHMARK(CsoToIso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddStatistics);
 
 } // namespace
 

@@ -1,5 +1,10 @@
 // "iso2cso": a PSP image into a CSO of 2048-byte blocks, each its own raw
 // deflate stream, or stored as it is when deflate cannot make it smaller.
+//
+// Nearly all the time goes into deflate at level 9, so a block is deflated
+// only when it is new: a block of zeros takes the bytes deflate gives every
+// such block, and a block equal to an earlier one takes that block's bytes.
+// Deflate gives equal blocks equal bytes, so the file is the same either way.
 #include "ImageConversion.h"
 
 #include "BatchWorkers.h"
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -39,10 +45,73 @@ bool IsAllZero(const std::uint8_t* bytes, std::size_t length)
     return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, length - 1) == 0;
 }
 
+// How a block's data is found; decided while its batch is read.
+enum class BlockSource : std::uint8_t { Deflate, Zeros, Earlier };
+
+std::uint64_t Mix(std::uint64_t value)
+{
+    value ^= value >> 31;
+    value *= 0x9E3779B97F4A7C15ull;
+    return value ^ (value >> 29);
+}
+
+// Four independent lanes, so the multiplications overlap.
+std::uint64_t HashBlock(const std::uint8_t* bytes)
+{
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    for (std::size_t at = 0; at < kBlockSize; at += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * 0xFF51AFD7ED558CCDull;
+            lanes[lane] ^= lanes[lane] >> 32;
+        }
+    }
+    return Mix(lanes[0] ^ Mix(lanes[1] ^ Mix(lanes[2] ^ Mix(lanes[3]))));
+}
+
+// The first block seen with each hash. A hash names a block only as a
+// candidate: equal hashes are checked byte for byte before a block is reused.
+class SeenBlocks {
+public:
+    static constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
+    explicit SeenBlocks(std::uint64_t blockCount) : m_slots(std::bit_ceil(std::max<std::uint64_t>(2 * blockCount, 64)))
+    {
+    }
+
+    // The earlier block under hash, or kNone after remembering block under it.
+    std::uint64_t FindOrAdd(std::uint64_t hash, std::uint64_t block)
+    {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+            Slot& entry = m_slots[slot];
+            if (entry.blockPlusOne == 0) {
+                entry = Slot{tag, static_cast<std::uint32_t>(block + 1)};
+                return kNone;
+            }
+            if (entry.tag == tag)
+                return entry.blockPlusOne - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t blockPlusOne = 0; // 0: empty
+    };
+    // At most half full, so every probe ends soon.
+    std::vector<Slot> m_slots;
+};
+
 struct CsoBatch {
     std::vector<std::uint8_t> plain = std::vector<std::uint8_t>(kBatchBlocks * kBlockSize);
     std::vector<std::uint8_t> packed = std::vector<std::uint8_t>(kBatchBlocks * kBlockSize);
     std::array<BlockOutcome, kBatchBlocks> outcomes;
+    std::array<BlockSource, kBatchBlocks> sources;
+    // For BlockSource::Earlier: the equal block before it.
+    std::array<std::uint64_t, kBatchBlocks> earlier;
 };
 
 class CsoWriter {
@@ -51,7 +120,7 @@ public:
               BinaryFile& cso, OperationFeedback& feedback)
         : m_iso(iso), m_imageLength(imageLength), m_deflaters(deflaters), m_cso(cso), m_feedback(feedback),
           m_blockCount((imageLength + kBlockSize - 1) / kBlockSize), m_index(m_blockCount + 1),
-          m_position(CsoHeader::kSize + 4 * (m_blockCount + 1))
+          m_position(CsoHeader::kSize + 4 * (m_blockCount + 1)), m_seen(m_blockCount)
     {
     }
 
@@ -103,21 +172,40 @@ private:
         }
         // The image's last block is compressed padded with zeros.
         std::memset(batch.plain.data() + length, 0, count * kBlockSize - length);
+        for (std::size_t item = 0; item < count; ++item)
+            batch.sources[item] = SourceOf(batch, first, item);
         return true;
+    }
+
+    BlockSource SourceOf(CsoBatch& batch, std::uint64_t first, std::size_t item)
+    {
+        const std::uint8_t* plain = batch.plain.data() + item * kBlockSize;
+        if (IsAllZero(plain, kBlockSize))
+            return BlockSource::Zeros;
+        const std::uint64_t earlier = m_seen.FindOrAdd(HashBlock(plain), first + item);
+        if (earlier == SeenBlocks::kNone)
+            return BlockSource::Deflate;
+        // The earlier block is never the image's partial last one, so it is
+        // read back whole. One that cannot be read back is simply deflated.
+        const std::uint8_t* earlierPlain = m_earlierPlain.data();
+        if (earlier >= first)
+            earlierPlain = batch.plain.data() + (earlier - first) * kBlockSize;
+        else if (!m_iso.ReadAt(earlier * kBlockSize, m_earlierPlain.data(), kBlockSize))
+            return BlockSource::Deflate;
+        if (std::memcmp(plain, earlierPlain, kBlockSize) != 0)
+            return BlockSource::Deflate;
+        batch.earlier[item] = earlier;
+        return BlockSource::Earlier;
     }
 
     // Worker threads: one block, with the worker's own stream.
     void Compress(unsigned worker, std::size_t slot, std::size_t item)
     {
         CsoBatch& batch = m_batches[slot];
-        const std::uint8_t* plain = batch.plain.data() + item * kBlockSize;
-        std::uint8_t* packed = batch.packed.data() + item * kBlockSize;
-        if (IsAllZero(plain, kBlockSize)) {
-            batch.outcomes[item] = m_zeroOutcome;
-            std::memcpy(packed, m_zeroBlock.data(), m_zeroOutcome.compressedSize);
+        if (batch.sources[item] != BlockSource::Deflate)
             return;
-        }
-        Deflate(m_deflaters[worker], plain, packed, batch.outcomes[item]);
+        Deflate(m_deflaters[worker], batch.plain.data() + item * kBlockSize, batch.packed.data() + item * kBlockSize,
+                batch.outcomes[item]);
     }
 
     static void Deflate(ZlibStream& deflater, const std::uint8_t* plain, std::uint8_t* packed, BlockOutcome& outcome)
@@ -143,8 +231,15 @@ private:
         m_output.clear();
         const std::uint64_t start = m_position;
         for (std::size_t item = 0; item < count; ++item) {
-            const BlockOutcome& outcome = batch.outcomes[item];
             const std::uint64_t block = first + item;
+            const std::uint8_t* plain = batch.plain.data() + item * kBlockSize;
+            if (batch.sources[item] == BlockSource::Earlier) {
+                if (!AppendEarlier(block, batch.earlier[item], plain, start))
+                    return false;
+                continue;
+            }
+            const bool zeros = batch.sources[item] == BlockSource::Zeros;
+            const BlockOutcome& outcome = zeros ? m_zeroOutcome : batch.outcomes[item];
             if (outcome.zlibResult != Z_STREAM_END) {
                 Fail(FormatString("Code 1008-block %llu:deflate : %s[%d]\n", static_cast<unsigned long long>(block),
                                   outcome.zlibMessage ? outcome.zlibMessage : "error", outcome.zlibResult));
@@ -152,8 +247,9 @@ private:
             }
             if (!SetEntry(block, m_position, outcome.stored))
                 return false;
-            const std::uint8_t* data = outcome.stored ? batch.plain.data() + item * kBlockSize
-                                                      : batch.packed.data() + item * kBlockSize;
+            const std::uint8_t* data = outcome.stored ? plain
+                : zeros                                ? m_zeroBlock.data()
+                                                       : batch.packed.data() + item * kBlockSize;
             const std::size_t size = outcome.stored ? kBlockSize : outcome.compressedSize;
             m_output.insert(m_output.end(), data, data + size);
             m_position += size;
@@ -162,6 +258,34 @@ private:
             Fail(FormatString("Code 1009-block %llu : Write error\n", static_cast<unsigned long long>(first)));
             return false;
         }
+        return true;
+    }
+
+    // The data of block, equal to the earlier block: that block's bytes, from
+    // this batch's output or read back from the file (batchStart onwards is
+    // not written yet).
+    bool AppendEarlier(std::uint64_t block, std::uint64_t earlier, const std::uint8_t* plain, std::uint64_t batchStart)
+    {
+        const bool stored = (m_index[earlier] & CsoHeader::kStoredFlag) != 0;
+        if (!SetEntry(block, m_position, stored))
+            return false;
+        if (stored) {
+            m_output.insert(m_output.end(), plain, plain + kBlockSize);
+            m_position += kBlockSize;
+            return true;
+        }
+        // Entry earlier + 1 is set: it is at most this block's.
+        const std::uint64_t from = m_index[earlier] & CsoHeader::kPositionMask;
+        const std::uint64_t size = (m_index[earlier + 1] & CsoHeader::kPositionMask) - from;
+        const std::size_t at = m_output.size();
+        m_output.resize(at + size);
+        if (from >= batchStart) {
+            std::memcpy(m_output.data() + at, m_output.data() + (from - batchStart), size);
+        } else if (!m_cso.ReadAt(from, m_output.data() + at, size)) {
+            Fail(FormatString("Code 1009-block %llu : Write error\n", static_cast<unsigned long long>(block)));
+            return false;
+        }
+        m_position += size;
         return true;
     }
 
@@ -188,6 +312,8 @@ private:
     std::uint64_t m_blockCount;
     std::vector<std::uint32_t> m_index;
     std::uint64_t m_position;
+    SeenBlocks m_seen;
+    std::array<std::uint8_t, kBlockSize> m_earlierPlain{};
     std::array<CsoBatch, kPipelineSlots> m_batches;
     std::vector<std::uint8_t> m_output;
     std::array<std::uint8_t, kBlockSize> m_zeroBlock{};

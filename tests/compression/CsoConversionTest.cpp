@@ -100,6 +100,31 @@ TEST(CsoConversion, WritesTheSameFileForOneThreadAndForEight)
     }
 }
 
+// Blocks equal to earlier ones take the earlier block's bytes instead of
+// being deflated again: the file must be the one deflating every block gives.
+TEST(CsoConversion, RepeatedBlocksGiveTheFileThatDeflatingEachBlockGives)
+{
+    kit::ScratchFolder folder;
+    constexpr std::size_t kBlock = 2048;
+    std::string image = PspImage(kBlock * 1200);
+    const auto block = [&](std::size_t index) { return image.substr(index * kBlock, kBlock); };
+    const std::string halfText = block(1).substr(0, kBlock / 2) + std::string(kBlock / 2, '\0');
+    image.replace(5 * kBlock, kBlock, block(2));    // stored noise, same batch
+    image.replace(1100 * kBlock, kBlock, block(2)); // stored noise, a later batch
+    image.replace(1101 * kBlock, kBlock, block(1)); // text, a later batch
+    image.replace(1102 * kBlock, kBlock, block(1)); // and right after
+    image.replace(7 * kBlock, kBlock, halfText);
+    image += halfText.substr(0, kBlock / 2);        // a last partial block, equal once padded
+    const std::string iso = folder.Write("game.iso", image);
+    ASSERT_EQ(Python(imagetest::kPythonCsoWriter, {iso, folder.File("python.cso"), "2048", "0", "0", "pad"}), "");
+
+    for (const unsigned threads : {1u, 8u}) {
+        kit::RecordingFeedback feedback;
+        ASSERT_TRUE(ConvertIsoToCso(Request(iso, folder.File("game.cso"), threads), feedback).Succeeded());
+        EXPECT_TRUE(folder.Read("game.cso") == folder.Read("python.cso")) << threads << " threads";
+    }
+}
+
 struct PythonCso {
     const char* name;
     const char* blockSize;
