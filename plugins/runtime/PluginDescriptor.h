@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -35,6 +36,9 @@ enum class TableCopy {
 
 // Writes one relink line's values into the file being patched.
 using RebuildLineFn = void (*)(RebuildContext& context, const RelinkLine& line);
+// Patches what the whole rebuilt file needs beyond each line's record (the
+// archive's length in its header, entries that move with another one).
+using AfterLinesFn = void (*)(RebuildContext& context, const std::vector<RelinkLine>& lines);
 
 struct PluginDescriptor {
     const char* displayName = "";            // Onfileid
@@ -53,6 +57,9 @@ struct PluginDescriptor {
     // through a function of its own instead.
     RecordLayout record = {};
     RebuildLineFn rebuildLine = nullptr;
+    // Runs once every line is queued, before anything is written; it may
+    // queue more patches (also when the relink list is empty).
+    AfterLinesFn afterLines = nullptr;
     TableCopy tableCopy = TableCopy::None;
     // A list closed by one empty line, which no reader reaches.
     bool listEndsWithEmptyLine = false;

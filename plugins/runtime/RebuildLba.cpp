@@ -61,6 +61,8 @@ void PatchAllLines(const PluginDescriptor& descriptor, RebuildContext& context,
         else
             WriteRecord(context, line, descriptor.record);
     }
+    if (descriptor.afterLines)
+        descriptor.afterLines(context, lines);
     context.Apply();
 }
 

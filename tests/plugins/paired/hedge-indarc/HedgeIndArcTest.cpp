@@ -209,7 +209,7 @@ TEST_F(HedgeIndArc, ACopyThatNoLongerMatchesItsTableIsTakenAfresh)
     dir.Write("LEVELS.ARC", levels.arc);
     ASSERT_FALSE(ExtractArc("LEVELS.ARC").failed);
     dir.Write("LEVELS.ARC-relink-LBA.TXT", "00000000|00000007|000000C8|file000000.dat\r\n");
-    for (const std::string stale : {std::string(), std::string("copy of another IND"), ind + "longer"}) {
+    for (const std::string& stale : {std::string(), std::string("copy of another IND"), ind + "longer"}) {
         dir.Write("NEW-HEDGE.IND", stale);
         const auto result = RebuildArc("LEVELS.ARC");
         ASSERT_FALSE(result.failed) << result.message;

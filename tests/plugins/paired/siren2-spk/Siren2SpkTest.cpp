@@ -66,7 +66,7 @@ TEST_F(Siren2Spk, ListsOnlyTheChosenDataFilesEntriesByStart)
 
 TEST_F(Siren2Spk, ATableWithoutItsMagicIsRefused)
 {
-    for (const std::string rom : {std::string("SLP"), std::string("SLPX") + std::string(40, '\0')}) {
+    for (const std::string& rom : {std::string("SLP"), std::string("SLPX") + std::string(40, '\0')}) {
         dir.Write("DATA.ROM", rom);
         EXPECT_EQ(ExtractData("DATA.000").message, "Code 101a - invalid file header " + dir.File("DATA.ROM"));
         EXPECT_FALSE(dir.Exists("DATA.000-LBA.TXT"));

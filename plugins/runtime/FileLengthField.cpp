@@ -1,0 +1,24 @@
+#include "FileLengthField.h"
+
+#include "ByteOrder.h"
+#include "PluginFailure.h"
+
+#include <limits>
+
+namespace kelvo {
+
+void StoreFileLength(RebuildContext& context, std::uint64_t lengthOffset)
+{
+    const std::uint64_t size = context.TargetSize();
+    const std::string& path = context.Paths().newPatched;
+    if (size < lengthOffset + 4)
+        Fail("Code 401t - Error!!! %s ends before the length field of its header", path.c_str());
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        Fail("Code 408 - Error!!! %s is %llu bytes long, more than its header's 32-bit length field holds",
+             path.c_str(), static_cast<unsigned long long>(size));
+    unsigned char length[4];
+    StoreLE32(length, static_cast<std::uint32_t>(size));
+    context.Write(RelinkLine{}, lengthOffset, length, sizeof length);
+}
+
+} // namespace kelvo

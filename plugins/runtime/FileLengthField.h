@@ -1,0 +1,22 @@
+// Archives whose header holds their own length in a u32: the rebuilt file's
+// length is stored there once every line is patched.
+#pragma once
+
+#include "RebuildLba.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvo {
+
+// Code 401t when the file ends before the field, Code 408 beyond 4 GiB.
+void StoreFileLength(RebuildContext& context, std::uint64_t lengthOffset);
+
+// A descriptor's afterLines for a u32 length at lengthOffset.
+template <std::uint64_t lengthOffset>
+void StoreFileLengthAt(RebuildContext& context, const std::vector<RelinkLine>&)
+{
+    StoreFileLength(context, lengthOffset);
+}
+
+} // namespace kelvo

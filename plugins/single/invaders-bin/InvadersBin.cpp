@@ -1,0 +1,111 @@
+// GGXA BIN (PSP): a block of 32-byte name slots, a table of 24-byte records
+// and the data area, whose offsets count from its own start. Little-endian:
+//
+//   +0                 "GGXA"
+//   +16                u32 entry count N
+//   +20                u32 record count M (M may exceed N)
+//   +32 + 32k          name slot k
+//   +32 + 32N + 24i    record i: u32 name slot, u32, u32 size (copy),
+//                      u32 size, u32, u32 offset from the data area
+//   +32 + 32N + 24M    data area
+//
+// The data area's start is taken from the header of the file at hand, so the
+// rebuilt archive's offsets are stored against its own table.
+#include "ByteOrder.h"
+#include "PluginExports.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t kCountsOffset = 16;
+constexpr std::uint64_t kSlotsOffset = 32;
+constexpr std::uint64_t kSlotSize = 32;
+constexpr std::uint32_t kRecordSize = 24;
+constexpr std::uint64_t kSlotField = 0;
+constexpr std::uint64_t kOffsetField = 20;
+
+// LbaPos points at the size the listing reads; REBUILDLBA keeps its copy
+// at +8 equal.
+constexpr kelvo::RecordField kListedSize[] = {{.value = kelvo::ListValue::FileSize, .offset = 12}};
+constexpr kelvo::RecordField kBothSizes[] = {
+    {.value = kelvo::ListValue::FileSize, .offset = 8},
+    {.value = kelvo::ListValue::FileSize, .offset = 12},
+};
+constexpr kelvo::RecordLayout kListedRecord = {.size = kRecordSize, .fields = kListedSize, .lbaPos = 12};
+constexpr kelvo::RecordLayout kWrittenRecord = {.size = kRecordSize, .fields = kBothSizes, .lbaPos = 12};
+
+struct Layout {
+    std::uint64_t table;
+    std::uint64_t dataBase;
+};
+
+Layout LayoutOf(std::uint32_t entries, std::uint32_t records)
+{
+    const std::uint64_t table = kSlotsOffset + kSlotSize * entries;
+    return {table, table + std::uint64_t{kRecordSize} * records};
+}
+
+void ListEntries(kelvo::ExtractContext& context)
+{
+    kelvo::InputFile& bin = context.Input();
+    if (!bin.Matches(0, "GGXA"))
+        kelvo::Fail("Code 101a - invalid file header %s", bin.Path().c_str());
+    const std::uint32_t count = bin.U32LE(kCountsOffset);
+    const std::uint32_t records = bin.U32LE(kCountsOffset + 4);
+    bin.CheckTable(kSlotsOffset, count, kSlotSize, "the name slots");
+    const Layout layout = LayoutOf(count, records);
+    bin.CheckTable(layout.table, records, kRecordSize, "the record table");
+    if (layout.dataBase > UINT32_MAX)
+        kelvo::FailDamaged(bin.Path(), "the data area starts beyond the 4 GiB a list position can hold");
+
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t record = layout.table + kRecordSize * std::uint64_t{i};
+        LbaListEntry entry = kelvo::ReadRecord(bin, record, kListedRecord, i);
+        const std::uint64_t start = layout.dataBase + bin.U32LE(record + kOffsetField);
+        if (start > UINT32_MAX)
+            kelvo::FailDamaged(bin.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
+        entry.startLba = static_cast<std::uint32_t>(start);
+        const std::uint32_t slot = bin.U32LE(record + kSlotField);
+        if (slot >= count)
+            kelvo::FailDamaged(bin.Path(), "entry " + std::to_string(i) + " names slot " + std::to_string(slot) +
+                                               " of " + std::to_string(count));
+        entry.fileName = bin.NameInField(kSlotsOffset + kSlotSize * slot, kSlotSize);
+        std::replace(entry.fileName.begin(), entry.fileName.end(), ' ', '_');
+        context.Entries().Add(std::move(entry));
+    }
+}
+
+void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
+{
+    unsigned char counts[8];
+    context.ReadTarget(kCountsOffset, counts, sizeof counts);
+    const std::uint64_t dataBase = LayoutOf(kelvo::LoadLE32(counts), kelvo::LoadLE32(counts + 4)).dataBase;
+    const std::uint32_t start = line.values.startLba;
+    if (start < dataBase)
+        kelvo::Fail("Code 408 - Error!!! the StartLba %08X of line %ld of %s lies before the data area at %08llX "
+                    "of %s",
+                    start, line.number, context.Paths().relinkList.c_str(), static_cast<unsigned long long>(dataBase),
+                    context.Paths().newPatched.c_str());
+
+    kelvo::WriteRecord(context, line, kWrittenRecord);
+    unsigned char offset[4];
+    kelvo::StoreLE32(offset, static_cast<std::uint32_t>(start - dataBase));
+    const std::uint64_t record = std::uint64_t{line.values.lbaPos} - kWrittenRecord.lbaPos;
+    context.Write(line, record + kOffsetField, offset, sizeof offset);
+}
+
+constexpr kelvo::PluginDescriptor kInvadersBin = {
+    .displayName = "psp Space Invaders Extreme |*.BIN",
+    .bigFileFilter = KELVO_FILTER("BIN File(*.BIN)", "*.BIN"),
+    .padding = 16,
+    .trailer = {.headerTag = "GGXA Header"},
+    .extract = ListEntries,
+    .record = kWrittenRecord,
+    .rebuildLine = WriteEntry,
+};
+
+} // namespace
+
+KELVO_ONE_FILE_PLUGIN(kInvadersBin)

@@ -1,0 +1,95 @@
+// ZAR (PSP): a 100-byte header, a block of B bytes (names), a table of 16-byte
+// records out of data order, then the data area at the next 2048-byte
+// boundary; record offsets count from the data area. Little-endian:
+//
+//   +4                  u32 A: record count the data area is placed after
+//   +8                  u32 B: length of the block behind the header
+//   +12                 u32 C: base of the name offsets
+//   +100 + B + 12       u32 entry count N
+//   +100 + B + 16 + 16i u32 name offset (name at 100 + offset - C),
+//                       u32 offset from the data area, u32 size, u32 (kept)
+//   data area           100 + 16A + B, rounded up to 2048
+//
+// Entries are listed in data order; each name carries its table place.
+#include "ByteOrder.h"
+#include "PluginExports.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t kHeaderSize = 100;
+constexpr std::uint64_t kCountsOffset = 4;  // A, B, C
+constexpr std::uint64_t kDataAlignment = 2048;
+// "%06d-" takes seven of the list's name bytes.
+constexpr std::size_t kMaxStoredName = kelvo::kMaxNameLength - 7;
+
+// LbaPos points at the relative offset, which the layout cannot express;
+// the size beside it is an ordinary field.
+constexpr kelvo::RecordField kSizeField[] = {{.value = kelvo::ListValue::FileSize, .offset = 8}};
+constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kSizeField, .lbaPos = 4};
+
+std::uint64_t DataBase(std::uint32_t records, std::uint32_t block)
+{
+    const std::uint64_t end = kHeaderSize + 16 * std::uint64_t{records} + block;
+    return (end + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+}
+
+void ListEntries(kelvo::ExtractContext& context)
+{
+    kelvo::InputFile& zar = context.Input();
+    const std::uint32_t records = zar.U32LE(kCountsOffset);
+    const std::uint32_t block = zar.U32LE(kCountsOffset + 4);
+    const std::uint32_t nameBase = zar.U32LE(kCountsOffset + 8);
+    const std::uint64_t dataBase = DataBase(records, block);
+    const std::uint64_t table = kHeaderSize + block + 16;
+    const std::uint32_t count = zar.U32LE(table - 4);
+    zar.CheckTable(table, count, kRecord.size, "the entry table");
+
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t record = table + kRecord.size * std::uint64_t{i};
+        LbaListEntry entry = kelvo::ReadRecord(zar, record, kRecord, i);
+        const std::uint64_t start = dataBase + zar.U32LE(record + 4);
+        if (start > UINT32_MAX)
+            kelvo::FailDamaged(zar.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
+        entry.startLba = static_cast<std::uint32_t>(start);
+        const std::uint32_t nameOffset = zar.U32LE(record) - nameBase;
+        std::string name = zar.String(kHeaderSize + nameOffset, kMaxStoredName);
+        std::replace(name.begin(), name.end(), '!', 'A');
+        entry.fileName = kelvo::FormatEntryName("%06u-%s", i, name.c_str());
+        context.Entries().Add(std::move(entry));
+    }
+    context.Entries().SortByStartLba();
+}
+
+void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
+{
+    unsigned char counts[8];
+    context.ReadTarget(kCountsOffset, counts, sizeof counts);
+    const std::uint64_t dataBase = DataBase(kelvo::LoadLE32(counts), kelvo::LoadLE32(counts + 4));
+    const std::uint32_t start = line.values.startLba;
+    if (start < dataBase)
+        kelvo::Fail("Code 408 - Error!!! the StartLba %08X of line %ld of %s lies before the data area at %08llX "
+                    "of %s",
+                    start, line.number, context.Paths().relinkList.c_str(), static_cast<unsigned long long>(dataBase),
+                    context.Paths().newPatched.c_str());
+
+    kelvo::WriteRecord(context, line, kRecord);
+    unsigned char offset[4];
+    kelvo::StoreLE32(offset, static_cast<std::uint32_t>(start - dataBase));
+    context.Write(line, line.values.lbaPos, offset, sizeof offset);
+}
+
+constexpr kelvo::PluginDescriptor kSocomZar = {
+    .displayName = "psp SOCOM Fireteam Bravo 2 *.ZAR",
+    .bigFileFilter = KELVO_FILTER("ZAR File(*.ZAR)", "*.ZAR"),
+    .trailer = {.headerTag = "No Header"},
+    .extract = ListEntries,
+    .record = kRecord,
+    .rebuildLine = WriteEntry,
+};
+
+} // namespace
+
+KELVO_ONE_FILE_PLUGIN(kSocomZar)

@@ -1,0 +1,54 @@
+// RCF archives made in code: D at 44, the count at 56, 12-byte records from
+// 60 in the order given, the name directory at D with the names in data
+// order, entry data at the records' offsets.
+#pragma once
+
+#include "FixtureBytes.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct RcfEntry {
+    std::uint32_t start, size;
+    std::string name;        // stored in the name record as it stands
+    std::string data = {};   // written at start when not empty
+};
+
+constexpr std::uint32_t kRcfKeptWord = 0xC0FFEE00;
+
+// The name directory at 0x200; a name record holds 15 bytes behind its name.
+inline std::string MakeRcf(const std::vector<RcfEntry>& entries, std::size_t minimumSize = 0x1000)
+{
+    constexpr std::uint32_t kDirectory = 0x200;
+    kit::FixtureBytes rcf;
+    rcf.Raw("RADCORE CEMENT LIBRARY").At(44).U32LE(kDirectory).At(56).U32LE(static_cast<std::uint32_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        rcf.U32LE(kRcfKeptWord + static_cast<std::uint32_t>(i)).U32LE(entries[i].start).U32LE(entries[i].size);
+    std::vector<const RcfEntry*> byStart;
+    for (const RcfEntry& e : entries)
+        byStart.push_back(&e);
+    std::stable_sort(byStart.begin(), byStart.end(), [](auto* a, auto* b) { return a->start < b->start; });
+    rcf.PadTo(kDirectory).Raw(std::string(20, 'd'));
+    for (const RcfEntry* e : byStart)
+        rcf.U32LE(static_cast<std::uint32_t>(e->name.size())).Raw(e->name).Raw(std::string(15, 'x'));
+    rcf.PadTo(minimumSize);
+    for (const RcfEntry& e : entries)
+        if (!e.data.empty())
+            rcf.At(e.start).Raw(e.data);
+    return rcf.Bytes();
+}
+
+// Three entries stored out of data order, with data.
+inline std::vector<RcfEntry> SampleRcfEntries()
+{
+    return {
+        {0x2000, 0x1, "sub/deeper/third.dat", "C"},
+        {0x800, 0x10, "art/first.p3d", std::string(0x10, 'A')},
+        {0x1000, 0x900, std::string("second.bin\0pad", 14), std::string(0x900, 'B')},
+    };
+}
+
+} // namespace fixture

@@ -1,0 +1,133 @@
+#include "PluginTestBase.h"
+#include "PluginUnderTest.h"
+#include "RcfFixture.h"
+#include "RoundTrip.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::MakeRcf;
+using fixture::RcfEntry;
+
+class RcfGeneric : public ::testing::Test {
+protected:
+    kit::PluginUnderTest plugin{kit::PluginPath("rcf-generic")};
+    kit::ScratchFolder dir;
+};
+
+} // namespace
+
+TEST_F(RcfGeneric, ExportValues)
+{
+    kit::ExpectExports(plugin, {.fileId = "PS2 PSP Generic The Hulk|Crash Team*.RCF",
+                                .open1 = "RCF File(*.RCF)|*.RCF|All files (*.*)|*.*|",
+                                .padding = 2048,
+                                .openCheck = 1,
+                                .trailer = {"", "", "", "No Header", "", "", ""}});
+}
+
+TEST_F(RcfGeneric, ListsInDataOrderWithNamesInDataOrder)
+{
+    dir.Write("GAME.RCF", MakeRcf(fixture::SampleRcfEntries()));
+    const auto result = plugin.ExtractLba(dir.Path(), "GAME.RCF");
+    ASSERT_FALSE(result.failed) << result.message;
+    EXPECT_EQ(dir.Read("GAME.RCF-LBA.TXT"), "00000800|00000010|0000004C|art\\first.p3d\r\n"
+                                            "00001000|00000900|00000058|second.bin\r\n"
+                                            "00002000|00000001|00000040|sub\\deeper\\third.dat\r\n");
+    EXPECT_EQ(dir.Read("GAME.RCF.tqx"),
+              std::string("\x00\x08\x00\x00TarqTarq\x00\x10\x00\x00TarqTarq\x00\x20\x00\x00TarqTarq", 36));
+}
+
+TEST_F(RcfGeneric, EqualStartsKeepTableOrder)
+{
+    dir.Write("SAME.RCF", MakeRcf({{0x800, 4, "a"}, {0x800, 8, "b"}, {0x400, 1, "c"}}));
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "SAME.RCF").failed);
+    EXPECT_EQ(dir.Read("SAME.RCF-LBA.TXT"), "00000400|00000001|00000058|c\r\n"
+                                            "00000800|00000004|00000040|a\r\n"
+                                            "00000800|00000008|0000004C|b\r\n");
+}
+
+TEST_F(RcfGeneric, EmptyArchiveListsNothing)
+{
+    dir.Write("EMPTY.RCF", MakeRcf({}));
+    EXPECT_FALSE(plugin.ExtractLba(dir.Path(), "EMPTY.RCF").failed);
+    EXPECT_EQ(dir.Read("EMPTY.RCF-LBA.TXT"), "");
+    EXPECT_EQ(dir.Read("EMPTY.RCF.tqx"), "");
+}
+
+TEST_F(RcfGeneric, RebuildPatchesOnlyStartAndSize)
+{
+    const std::string original = MakeRcf(fixture::SampleRcfEntries());
+    dir.Write("GAME.RCF", original);
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.RCF").failed);
+    dir.Write("NEW-GAME.RCF", original);
+    dir.Write("GAME.RCF-relink-LBA.TXT", "00000800|00000014|0000004C|art\\first.p3d\r\n"
+                                         "00001000|00000900|00000058|second.bin\r\n"
+                                         "00002800|00000001|00000040|sub\\deeper\\third.dat\r\n");
+    for (int call = 0; call < 2; ++call) {
+        const auto result = plugin.RebuildLba(dir.Path(), "GAME.RCF");
+        ASSERT_FALSE(result.failed) << result.message;
+    }
+    std::string expected = original;
+    expected[0x4C + 4] = 0x14;
+    expected[0x40 + 1] = 0x28;
+    EXPECT_TRUE(dir.Read("NEW-GAME.RCF") == expected) << "only the +4 and +8 words of listed records change";
+}
+
+TEST_F(RcfGeneric, Failures)
+{
+    dir.Write("GAME.RCF", MakeRcf(fixture::SampleRcfEntries()));
+    const struct {
+        bool extract;
+        std::string bigName, expected;
+    } cases[] = {
+        {true, "", "Code 100a - Error No BigFile Selected "},
+        {true, "MISSING.RCF", "Code 101 - Error Opening " + dir.File("MISSING.RCF")},
+        {false, "", "Code 400a - Error No BigFile Selected "},
+        {false, "GAME.RCF", "Code 401 - Error Opening " + dir.File("NEW-GAME.RCF")},
+    };
+    for (const auto& c : cases) {
+        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.message, c.expected);
+    }
+    dir.Write("NEW-GAME.RCF", MakeRcf(fixture::SampleRcfEntries()));
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.RCF").message,
+              "Code 402 - Error Opening " + dir.File("GAME.RCF-relink-LBA.TXT"));
+    dir.Write("GAME.RCF-relink-LBA.TXT", "");
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.RCF").message,
+              "Code 404- Error Opening " + dir.File("GAME.RCF.tqx"));
+}
+
+TEST_F(RcfGeneric, HostileArchivesEndInAnError)
+{
+    const std::string valid = MakeRcf(fixture::SampleRcfEntries());
+    std::string hugeCount = valid;
+    hugeCount[59] = '\x7f';
+    std::string directoryOutside = valid;
+    directoryOutside[47] = '\x40';
+    std::string hugeNameLength = valid;
+    hugeNameLength[0x200 + 20 + 3] = '\x7f';
+    std::string longName = MakeRcf({{0x800, 1, std::string(3000, 'n')}}, 0x2000);
+    const std::string cases[] = {hugeCount, directoryOutside, hugeNameLength, longName, valid.substr(0, 50),
+                                 valid.substr(0, 0x200 + 30)};
+    for (const std::string& bytes : cases) {
+        dir.Write("BAD.RCF", bytes);
+        const auto result = plugin.ExtractLba(dir.Path(), "BAD.RCF");
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.RCF"), 0), 0u)
+            << result.message;
+    }
+}
+
+TEST_F(RcfGeneric, RoundTripThroughTheFourSteps)
+{
+    const auto entries = fixture::SampleRcfEntries();
+    dir.Write("GAME.RCF", MakeRcf(entries, 0x2001));
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "GAME.RCF", "", {entries[1].data, entries[2].data, entries[0].data}},
+        [](const std::string& folder) { kit::GrowFirstEntry(folder); });
+    EXPECT_EQ(problem, "");
+}
