@@ -109,4 +109,14 @@ void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLa
     }
 }
 
+std::uint32_t StartFromDataBase(const RebuildContext& context, const RelinkLine& line, std::uint64_t dataBase)
+{
+    const std::uint32_t start = line.values.startLba;
+    if (start < dataBase)
+        Fail("Code 408 - Error!!! the StartLba %08X of line %ld of %s lies before the data area at %08llX of %s",
+             start, line.number, context.Paths().relinkList.c_str(), static_cast<unsigned long long>(dataBase),
+             context.Paths().newPatched.c_str());
+    return static_cast<std::uint32_t>(start - dataBase);
+}
+
 } // namespace kelvo

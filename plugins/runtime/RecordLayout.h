@@ -76,6 +76,10 @@ std::uint32_t ListPosition(const InputFile& file, std::uint64_t offset);
 // for its field (Code 408).
 void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLayout& layout);
 
+// A new start as an offset from a data area that begins at dataBase; a start
+// before the data area is refused (Code 408).
+std::uint32_t StartFromDataBase(const RebuildContext& context, const RelinkLine& line, std::uint64_t dataBase);
+
 // The most common record: u32 start and u32 size in bytes, LbaPos on the start.
 inline constexpr RecordField kStartAndSizeFields[] = {
     {.value = ListValue::StartLba, .offset = 0},

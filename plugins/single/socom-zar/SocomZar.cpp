@@ -68,16 +68,11 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
     unsigned char counts[8];
     context.ReadTarget(kCountsOffset, counts, sizeof counts);
     const std::uint64_t dataBase = DataBase(kelvo::LoadLE32(counts), kelvo::LoadLE32(counts + 4));
-    const std::uint32_t start = line.values.startLba;
-    if (start < dataBase)
-        kelvo::Fail("Code 408 - Error!!! the StartLba %08X of line %ld of %s lies before the data area at %08llX "
-                    "of %s",
-                    start, line.number, context.Paths().relinkList.c_str(), static_cast<unsigned long long>(dataBase),
-                    context.Paths().newPatched.c_str());
+    const std::uint32_t fromBase = kelvo::StartFromDataBase(context, line, dataBase);
 
     kelvo::WriteRecord(context, line, kRecord);
     unsigned char offset[4];
-    kelvo::StoreLE32(offset, static_cast<std::uint32_t>(start - dataBase));
+    kelvo::StoreLE32(offset, fromBase);
     context.Write(line, line.values.lbaPos, offset, sizeof offset);
 }
 
