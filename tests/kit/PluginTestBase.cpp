@@ -45,4 +45,31 @@ void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder
         std::remove(dir.File(written).c_str());
 }
 
+void ExpectOneFileStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const OneFileCase& files)
+{
+    const std::string& d = dir.Path();
+    dir.Write(files.big, files.bytes);
+    EXPECT_EQ(plugin.ExtractLba(d, "").message, "Code 100a - Error No BigFile Selected ");
+    EXPECT_EQ(plugin.ExtractLba(d, "MISSING-" + files.big).message,
+              "Code 101 - Error Opening " + dir.File("MISSING-" + files.big));
+    for (const auto& [name, bytes] : files.badHeaders) {
+        dir.Write(name, bytes);
+        EXPECT_EQ(plugin.ExtractLba(d, name).message, "Code 101a - invalid file header " + dir.File(name));
+        EXPECT_FALSE(dir.Exists(name + "-LBA.TXT"));
+        std::remove(dir.File(name).c_str());
+    }
+
+    const std::string relinkList = files.big + "-relink-LBA.TXT";
+    EXPECT_EQ(plugin.RebuildLba(d, "").message, "Code 400a - Error No BigFile Selected ");
+    EXPECT_EQ(plugin.RebuildLba(d, files.big).message, "Code 401 - Error Opening " + dir.File("NEW-" + files.big));
+    dir.Write("NEW-" + files.big, files.bytes);
+    EXPECT_EQ(plugin.RebuildLba(d, files.big).message, "Code 402 - Error Opening " + dir.File(relinkList));
+    dir.Write(relinkList, "");
+    EXPECT_EQ(plugin.RebuildLba(d, files.big).message, "Code 404- Error Opening " + dir.File(files.big + ".tqx"));
+    EXPECT_TRUE(dir.Read("NEW-" + files.big) == files.bytes) << "a failed rebuild writes nothing";
+
+    for (const std::string& written : {relinkList, "NEW-" + files.big})
+        std::remove(dir.File(written).c_str());
+}
+
 } // namespace kit

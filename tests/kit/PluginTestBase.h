@@ -42,6 +42,18 @@ struct PairedNames {
 // None leaves a rebuilt copy behind. Removes the files it wrote.
 void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const PairedNames& names);
 
+// The failures every one-file plug-in reports alike: no big file (100a, 400a),
+// a big file that cannot be opened (101), files whose header is not the
+// format's (101a, no list left), a rebuild without NEW- file (401), relink
+// list (402) or index (404); no failed rebuild changes NEW-. The big file is
+// written from bytes; the files it wrote are removed.
+struct OneFileCase {
+    std::string big;
+    std::string bytes;                                          // a valid big file
+    std::vector<std::pair<std::string, std::string>> badHeaders = {};  // name, bytes
+};
+void ExpectOneFileStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const OneFileCase& files);
+
 class PairedPluginTest : public ::testing::Test {
 protected:
     PairedPluginTest(const std::string& deliverable, std::string bigName, std::string tableName)

@@ -96,31 +96,7 @@ TEST_F(GodfatherViv, RebuildPatchesStartSizeAndTheArchiveLength)
 TEST_F(GodfatherViv, Failures)
 {
     const std::string valid = MakeIghViv(fixture::SampleVivEntries(), 0x2010);
-    dir.Write("GAME.VIV", valid);
-    dir.Write("BIG.VIV", "BIGF" + valid.substr(4));
-    const struct {
-        bool extract;
-        std::string bigName, expected;
-    } cases[] = {
-        {true, "", "Code 100a - Error No BigFile Selected "},
-        {true, "MISSING.VIV", "Code 101 - Error Opening " + dir.File("MISSING.VIV")},
-        {true, "BIG.VIV", "Code 101a - invalid file header " + dir.File("BIG.VIV")},
-        {false, "", "Code 400a - Error No BigFile Selected "},
-        {false, "GAME.VIV", "Code 401 - Error Opening " + dir.File("NEW-GAME.VIV")},
-    };
-    for (const auto& c : cases) {
-        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message, c.expected);
-    }
-    EXPECT_FALSE(dir.Exists("BIG.VIV-LBA.TXT"));
-    dir.Write("NEW-GAME.VIV", valid);
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.VIV").message,
-              "Code 402 - Error Opening " + dir.File("GAME.VIV-relink-LBA.TXT"));
-    dir.Write("GAME.VIV-relink-LBA.TXT", "");
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.VIV").message,
-              "Code 404- Error Opening " + dir.File("GAME.VIV.tqx"));
-    EXPECT_TRUE(dir.Read("NEW-GAME.VIV") == valid);
+    kit::ExpectOneFileStepFailures(plugin, dir, {"GAME.VIV", valid, {{"BIG.VIV", "BIGF" + valid.substr(4)}}});
 }
 
 TEST_F(GodfatherViv, HostileArchivesEndInAnError)

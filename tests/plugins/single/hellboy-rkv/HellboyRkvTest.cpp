@@ -103,31 +103,7 @@ TEST_F(HellboyRkv, RebuildPatchesListedRecordsAndRelinksPackedOnes)
 TEST_F(HellboyRkv, Failures)
 {
     const std::string valid = MakeRkv(fixture::PackagedRkvEntries(), 0x1820);
-    dir.Write("GAME.RKV", valid);
-    dir.Write("RKV1.RKV", "RKV1" + valid.substr(4));
-    const struct {
-        bool extract;
-        std::string bigName, expected;
-    } cases[] = {
-        {true, "", "Code 100a - Error No BigFile Selected "},
-        {true, "MISSING.RKV", "Code 101 - Error Opening " + dir.File("MISSING.RKV")},
-        {true, "RKV1.RKV", "Code 101a - invalid file header " + dir.File("RKV1.RKV")},
-        {false, "", "Code 400a - Error No BigFile Selected "},
-        {false, "GAME.RKV", "Code 401 - Error Opening " + dir.File("NEW-GAME.RKV")},
-    };
-    for (const auto& c : cases) {
-        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message, c.expected);
-    }
-    EXPECT_FALSE(dir.Exists("RKV1.RKV-LBA.TXT"));
-    dir.Write("NEW-GAME.RKV", valid);
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.RKV").message,
-              "Code 402 - Error Opening " + dir.File("GAME.RKV-relink-LBA.TXT"));
-    dir.Write("GAME.RKV-relink-LBA.TXT", "");
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.RKV").message,
-              "Code 404- Error Opening " + dir.File("GAME.RKV.tqx"));
-    EXPECT_TRUE(dir.Read("NEW-GAME.RKV") == valid);
+    kit::ExpectOneFileStepFailures(plugin, dir, {"GAME.RKV", valid, {{"RKV1.RKV", "RKV1" + valid.substr(4)}}});
 }
 
 TEST_F(HellboyRkv, HostileArchivesEndInAnError)

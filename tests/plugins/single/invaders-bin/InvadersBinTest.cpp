@@ -99,30 +99,7 @@ TEST_F(InvadersBin, RebuildWritesBothSizesAndTheOffsetFromTheDataArea)
 
 TEST_F(InvadersBin, Failures)
 {
-    dir.Write("GAME.BIN", Sample());
-    dir.Write("PACK.BIN", "GGXB" + Sample().substr(4));
-    const struct {
-        bool extract;
-        std::string bigName, expected;
-    } cases[] = {
-        {true, "", "Code 100a - Error No BigFile Selected "},
-        {true, "MISSING.BIN", "Code 101 - Error Opening " + dir.File("MISSING.BIN")},
-        {true, "PACK.BIN", "Code 101a - invalid file header " + dir.File("PACK.BIN")},
-        {false, "", "Code 400a - Error No BigFile Selected "},
-        {false, "GAME.BIN", "Code 401 - Error Opening " + dir.File("NEW-GAME.BIN")},
-    };
-    for (const auto& c : cases) {
-        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message, c.expected);
-    }
-    EXPECT_FALSE(dir.Exists("PACK.BIN-LBA.TXT"));
-    dir.Write("NEW-GAME.BIN", Sample());
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BIN").message,
-              "Code 402 - Error Opening " + dir.File("GAME.BIN-relink-LBA.TXT"));
-    dir.Write("GAME.BIN-relink-LBA.TXT", "");
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BIN").message,
-              "Code 404- Error Opening " + dir.File("GAME.BIN.tqx"));
+    kit::ExpectOneFileStepFailures(plugin, dir, {"GAME.BIN", Sample(), {{"PACK.BIN", "GGXB" + Sample().substr(4)}}});
 }
 
 TEST_F(InvadersBin, HostileArchivesEndInAnError)

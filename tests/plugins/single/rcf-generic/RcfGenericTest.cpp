@@ -78,27 +78,7 @@ TEST_F(RcfGeneric, RebuildPatchesOnlyStartAndSize)
 
 TEST_F(RcfGeneric, Failures)
 {
-    dir.Write("GAME.RCF", MakeRcf(fixture::SampleRcfEntries()));
-    const struct {
-        bool extract;
-        std::string bigName, expected;
-    } cases[] = {
-        {true, "", "Code 100a - Error No BigFile Selected "},
-        {true, "MISSING.RCF", "Code 101 - Error Opening " + dir.File("MISSING.RCF")},
-        {false, "", "Code 400a - Error No BigFile Selected "},
-        {false, "GAME.RCF", "Code 401 - Error Opening " + dir.File("NEW-GAME.RCF")},
-    };
-    for (const auto& c : cases) {
-        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message, c.expected);
-    }
-    dir.Write("NEW-GAME.RCF", MakeRcf(fixture::SampleRcfEntries()));
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.RCF").message,
-              "Code 402 - Error Opening " + dir.File("GAME.RCF-relink-LBA.TXT"));
-    dir.Write("GAME.RCF-relink-LBA.TXT", "");
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.RCF").message,
-              "Code 404- Error Opening " + dir.File("GAME.RCF.tqx"));
+    kit::ExpectOneFileStepFailures(plugin, dir, {"GAME.RCF", MakeRcf(fixture::SampleRcfEntries())});
 }
 
 TEST_F(RcfGeneric, HostileArchivesEndInAnError)

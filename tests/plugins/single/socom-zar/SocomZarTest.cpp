@@ -92,28 +92,7 @@ TEST_F(SocomZar, RebuildStoresOffsetsFromTheDataArea)
 
 TEST_F(SocomZar, Failures)
 {
-    const std::string valid = MakeZar(fixture::SampleZarEntries(), 0, 0x1000);
-    dir.Write("GAME.ZAR", valid);
-    const struct {
-        bool extract;
-        std::string bigName, expected;
-    } cases[] = {
-        {true, "", "Code 100a - Error No BigFile Selected "},
-        {true, "MISSING.ZAR", "Code 101 - Error Opening " + dir.File("MISSING.ZAR")},
-        {false, "", "Code 400a - Error No BigFile Selected "},
-        {false, "GAME.ZAR", "Code 401 - Error Opening " + dir.File("NEW-GAME.ZAR")},
-    };
-    for (const auto& c : cases) {
-        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message, c.expected);
-    }
-    dir.Write("NEW-GAME.ZAR", valid);
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.ZAR").message,
-              "Code 402 - Error Opening " + dir.File("GAME.ZAR-relink-LBA.TXT"));
-    dir.Write("GAME.ZAR-relink-LBA.TXT", "");
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.ZAR").message,
-              "Code 404- Error Opening " + dir.File("GAME.ZAR.tqx"));
+    kit::ExpectOneFileStepFailures(plugin, dir, {"GAME.ZAR", MakeZar(fixture::SampleZarEntries(), 0, 0x1000)});
 }
 
 TEST_F(SocomZar, HostileArchivesEndInAnError)

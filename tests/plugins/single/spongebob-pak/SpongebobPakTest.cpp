@@ -84,35 +84,12 @@ TEST_F(SpongebobPak, RebuildPatchesStartSizeAndTheArchiveLength)
 TEST_F(SpongebobPak, Failures)
 {
     const std::string valid = MakeKcap(fixture::SampleKcapEntries());
-    dir.Write("DATA.PAK", valid);
-    dir.Write("PACK.PAK", "PACK" + valid.substr(4));
-    dir.Write("KCAQ.PAK", "kcaq" + valid.substr(4));
-    const struct {
-        bool extract;
-        std::string bigName, expected;
-    } cases[] = {
-        {true, "", "Code 100a - Error No BigFile Selected "},
-        {true, "MISSING.PAK", "Code 101 - Error Opening " + dir.File("MISSING.PAK")},
-        {true, "PACK.PAK", "Code 101a - invalid file header " + dir.File("PACK.PAK")},
-        {true, "KCAQ.PAK", "Code 101a - invalid file header " + dir.File("KCAQ.PAK")},
-        {false, "", "Code 400a - Error No BigFile Selected "},
-        {false, "DATA.PAK", "Code 401 - Error Opening " + dir.File("NEW-DATA.PAK")},
-    };
-    for (const auto& c : cases) {
-        const auto result = c.extract ? plugin.ExtractLba(dir.Path(), c.bigName) : plugin.RebuildLba(dir.Path(), c.bigName);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message, c.expected);
-    }
-    EXPECT_FALSE(dir.Exists("PACK.PAK-LBA.TXT"));
-    dir.Write("NEW-DATA.PAK", valid);
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "DATA.PAK").message,
-              "Code 402 - Error Opening " + dir.File("DATA.PAK-relink-LBA.TXT"));
-    dir.Write("DATA.PAK-relink-LBA.TXT", "");
-    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "DATA.PAK").message,
-              "Code 404- Error Opening " + dir.File("DATA.PAK.tqx"));
-    EXPECT_TRUE(dir.Read("NEW-DATA.PAK") == valid) << "a failed rebuild writes nothing";
+    kit::ExpectOneFileStepFailures(
+        plugin, dir,
+        {"DATA.PAK", valid, {{"PACK.PAK", "PACK" + valid.substr(4)}, {"KCAQ.PAK", "kcaq" + valid.substr(4)}}});
 
     // A line that fails leaves the length field as it was too.
+    dir.Write("DATA.PAK", valid);
     ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "DATA.PAK").failed);
     dir.Write("NEW-DATA.PAK", valid + "more");
     dir.Write("DATA.PAK-relink-LBA.TXT", "00000800|00000014|00FFFFFC|x\r\n");
