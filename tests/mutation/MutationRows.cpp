@@ -325,7 +325,9 @@ const std::vector<MutationRow>& MutationRows()
         {"barbie-wadstr", kSmallCases, BarbieWadStr},
         {"tod2-tblbin", kSmallCases, Tod2TblBin},
         };
-        for (auto family : {FlatTableRows, SharedTableRows})
+        for (auto family : {FlatTableRows, SharedTableRows, ExecutableTableRows, FolderTreeRows,
+                            SpecialRebuildRows, ComputedLayoutRows, SideTableRows, CompressedEntryRows,
+                            NameTableRows, BigFileTreeRows})
             for (MutationRow& row : family())
                 all.push_back(std::move(row));
         return all;
