@@ -10,7 +10,7 @@ namespace kelvo {
 void StoreFileLength(RebuildContext& context, std::uint64_t lengthOffset)
 {
     const std::uint64_t size = context.TargetSize();
-    const std::string& path = context.Paths().newPatched;
+    const std::string& path = context.TargetPath();
     if (size < lengthOffset + 4)
         Fail("Code 401t - Error!!! %s ends before the length field of its header", path.c_str());
     if (size > std::numeric_limits<std::uint32_t>::max())

@@ -17,6 +17,7 @@ namespace kelvo {
 class ExtractContext;
 class RebuildContext;
 struct RelinkLine;
+struct SideTableRule;
 
 // The four strings every working export receives. Folders end with '/'.
 struct PluginArguments {
@@ -61,6 +62,8 @@ struct PluginDescriptor {
     // queue more patches (also when the relink list is empty).
     AfterLinesFn afterLines = nullptr;
     TableCopy tableCopy = TableCopy::None;
+    // A directory kept in a side table between the steps (SideTable.h).
+    const SideTableRule* sideTable = nullptr;
     // A list closed by one empty line, which no reader reaches.
     bool listEndsWithEmptyLine = false;
 

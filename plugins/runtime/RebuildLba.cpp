@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "PluginFailure.h"
 #include "RunGuarded.h"
+#include "SideTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,18 +17,6 @@ namespace kelvo {
 namespace {
 
 constexpr std::size_t kCopyBlock = 1 << 20;
-
-// The relink list must be there and the index readable; the index's record
-// count bounds the lines patched.
-std::uint64_t RequireRelinkInputs(const PluginPaths& paths)
-{
-    if (!FileExists(paths.relinkList))
-        Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
-    std::uint64_t size = 0;
-    if (!GetFileSize(paths.lbaIndex, size))
-        Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());
-    return size / kIndexRecordSize;
-}
 
 bool SameFile(const std::string& a, const std::string& b)
 {
@@ -49,21 +38,6 @@ void CopyWhole(BinaryFile& from, const std::string& fromPath, std::uint64_t size
         done += chunk;
         PumpMessages();
     }
-}
-
-void PatchAllLines(const PluginDescriptor& descriptor, RebuildContext& context,
-                   const std::vector<RelinkLine>& lines)
-{
-    for (const RelinkLine& line : lines) {
-        PumpMessages();
-        if (descriptor.rebuildLine)
-            descriptor.rebuildLine(context, line);
-        else
-            WriteRecord(context, line, descriptor.record);
-    }
-    if (descriptor.afterLines)
-        descriptor.afterLines(context, lines);
-    context.Apply();
 }
 
 void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& arguments,
@@ -125,12 +99,37 @@ void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments&
 
 } // namespace
 
+std::uint64_t RequireRelinkInputs(const PluginPaths& paths)
+{
+    if (!FileExists(paths.relinkList))
+        Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
+    std::uint64_t size = 0;
+    if (!GetFileSize(paths.lbaIndex, size))
+        Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());
+    return size / kIndexRecordSize;
+}
+
+void PatchAllLines(const PluginDescriptor& descriptor, RebuildContext& context,
+                   const std::vector<RelinkLine>& lines)
+{
+    for (const RelinkLine& line : lines) {
+        PumpMessages();
+        if (descriptor.rebuildLine)
+            descriptor.rebuildLine(context, line);
+        else
+            WriteRecord(context, line, descriptor.record);
+    }
+    if (descriptor.afterLines)
+        descriptor.afterLines(context, lines);
+    context.Apply();
+}
+
 void RebuildContext::Write(const RelinkLine& line, std::uint64_t offset, const void* bytes, std::size_t length)
 {
     if (offset > m_targetSize || length > m_targetSize - offset)
         Fail("Code 402p - Error!!! the position %08llX of line %ld of %s lies outside %s",
              static_cast<unsigned long long>(offset), line.number, m_paths.relinkList.c_str(),
-             m_paths.newPatched.c_str());
+             m_targetPath.c_str());
     m_patches.push_back({offset, std::string(static_cast<const char*>(bytes), length)});
 }
 
@@ -138,9 +137,9 @@ void RebuildContext::ReadTarget(std::uint64_t offset, void* buffer, std::size_t 
 {
     if (offset > m_targetSize || length > m_targetSize - offset)
         Fail("Code 402p - Error!!! the position %08llX lies outside %s", static_cast<unsigned long long>(offset),
-             m_paths.newPatched.c_str());
+             m_targetPath.c_str());
     if (!m_target.ReadAt(offset, buffer, length))
-        Fail("Code 401r - Error Reading %s: %s", m_paths.newPatched.c_str(), std::strerror(errno));
+        Fail("Code 401r - Error Reading %s: %s", m_targetPath.c_str(), std::strerror(errno));
     auto* out = static_cast<unsigned char*>(buffer);
     for (const Patch& patch : m_patches) {
         const std::uint64_t begin = std::max(offset, patch.offset);
@@ -154,7 +153,7 @@ void RebuildContext::Apply()
 {
     for (const Patch& patch : m_patches)
         if (!m_target.WriteAt(patch.offset, patch.bytes.data(), patch.bytes.size()))
-            Fail("Code 401w - Error Writing %s: %s", m_paths.newPatched.c_str(), std::strerror(errno));
+            Fail("Code 401w - Error Writing %s: %s", m_targetPath.c_str(), std::strerror(errno));
     m_patches.clear();
 }
 
@@ -191,6 +190,10 @@ void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& ar
         RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
                            "Code 400b - Error No TableFile Selected ");
         const PluginPaths paths = MakePluginPaths(descriptor, arguments);
+        if (descriptor.sideTable) {
+            RebuildThroughSideTable(descriptor, arguments, paths);
+            return;
+        }
 
         switch (descriptor.tableCopy) {
         case TableCopy::None:

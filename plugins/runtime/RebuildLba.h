@@ -21,13 +21,16 @@ struct RelinkLine {
 
 class RebuildContext {
 public:
+    // The target is the NEW- file unless targetPath names another (a side table).
     RebuildContext(const PluginArguments& arguments, const PluginPaths& paths, BinaryFile& target,
-                   std::uint64_t targetSize)
-        : m_arguments(arguments), m_paths(paths), m_target(target), m_targetSize(targetSize) {}
+                   std::uint64_t targetSize, const std::string* targetPath = nullptr)
+        : m_arguments(arguments), m_paths(paths), m_target(target), m_targetSize(targetSize),
+          m_targetPath(targetPath ? *targetPath : paths.newPatched) {}
 
     const PluginArguments& Arguments() const { return m_arguments; }
     const PluginPaths& Paths() const { return m_paths; }
     std::uint64_t TargetSize() const { return m_targetSize; }
+    const std::string& TargetPath() const { return m_targetPath; }
 
     // Queues bytes for the target; refuses a place outside it.
     void Write(const RelinkLine& line, std::uint64_t offset, const void* bytes, std::size_t length);
@@ -47,12 +50,21 @@ private:
     const PluginPaths& m_paths;
     BinaryFile& m_target;
     std::uint64_t m_targetSize;
+    const std::string& m_targetPath;
     std::vector<Patch> m_patches;
 };
 
 // Reads the relink list: at most maxLines lines, stopping at the end of the
 // list or at a line shorter than 8 characters.
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns);
+
+// The relink list must be there and the index readable; returns the index's
+// record count, which bounds the lines patched.
+std::uint64_t RequireRelinkInputs(const PluginPaths& paths);
+
+// Queues every line's values (the record layout, or the format's own
+// rebuildLine), then the format's afterLines, and writes them all.
+void PatchAllLines(const PluginDescriptor& descriptor, RebuildContext& context, const std::vector<RelinkLine>& lines);
 
 void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& arguments);
 

@@ -80,7 +80,7 @@ void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLa
 {
     if (line.values.lbaPos < layout.lbaPos)
         Fail("Code 402p - Error!!! the position of line %ld of %s lies before the start of %s", line.number,
-             context.Paths().relinkList.c_str(), context.Paths().newPatched.c_str());
+             context.Paths().relinkList.c_str(), context.TargetPath().c_str());
     const std::uint64_t record = line.values.lbaPos - layout.lbaPos;
     LbaListEntry values = line.values;
     for (const RecordField& field : layout.fields) {
@@ -95,7 +95,7 @@ void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLa
         if ((units & ~std::uint64_t{field.ValueBits()}) != 0)
             Fail("Code 408 - Error!!! the %s %u of line %ld of %s does not fit its %d-bit field in %s", NameOf(field.value),
                  value, line.number, context.Paths().relinkList.c_str(), std::popcount(field.ValueBits()),
-                 context.Paths().newPatched.c_str());
+                 context.TargetPath().c_str());
 
         const std::uint64_t at = record + field.offset;
         unsigned char bytes[4] = {};
@@ -115,7 +115,7 @@ std::uint32_t StartFromDataBase(const RebuildContext& context, const RelinkLine&
     if (start < dataBase)
         Fail("Code 408 - Error!!! the StartLba %08X of line %ld of %s lies before the data area at %08llX of %s",
              start, line.number, context.Paths().relinkList.c_str(), static_cast<unsigned long long>(dataBase),
-             context.Paths().newPatched.c_str());
+             context.TargetPath().c_str());
     return static_cast<std::uint32_t>(start - dataBase);
 }
 

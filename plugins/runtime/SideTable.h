@@ -1,0 +1,122 @@
+// Directories that travel through the four steps in a file of their own.
+//
+// Some archives keep their directory where Rebuild File does not carry it
+// (behind the entries), or must have it rewritten as one block. EXTRACTLBA
+// copies the directory into a side table beside the big file and lists each
+// entry with an LbaPos inside that copy; REBUILDLBA patches the copy, writes
+// it into the NEW- file (appended, or over room the head copy reserved) and
+// deletes it.
+//
+//   big file                        <big name><suffix>      NEW-<big name>
+//   +------+---------+-----+        +-----+                 +------+---------+-----+
+//   | head | entries | dir |  --->  | dir |  --patched-->   | head | entries | dir'|
+//   +------+---------+-----+        +-----+                 +------+---------+-----+
+//                                                              locator -> dir'
+#pragma once
+
+#include "BinaryFile.h"
+#include "InputFile.h"
+#include "PluginDescriptor.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+class ExtractContext;
+class SideTableWriteBack;
+
+// Where the relink lines' values go.
+enum class SideTablePatches {
+    InCopy,     // LbaPos points into the side table
+    InNewFile,  // LbaPos points into the archive's own records, which Rebuild
+                // File copied into NEW-; the side table goes back unchanged
+};
+
+struct SideTableRule {
+    // The side table is <big folder><big name><nameSuffix>, so two archives in
+    // one folder never share one.
+    const char* nameSuffix = "-fat";
+    // Code prefixes ("Code 104 -") of the opens that can fail.
+    const char* createCode = "Code 104 -";     // EXTRACTLBA: the copy cannot be written
+    const char* reopenCode = "Code 105 -";     // EXTRACTLBA: the copy cannot be read back
+    const char* missingCode = "Code 403 -";    // REBUILDLBA: no side table to patch
+    const char* newFileCode = "Code 403 -";    // REBUILDLBA: the NEW- file cannot be opened
+    SideTablePatches patches = SideTablePatches::InCopy;
+    // Writes the patched side table into the NEW- file.
+    void (*writeBack)(SideTableWriteBack& writeBack) = nullptr;
+    // A side table kept after REBUILDLBA, so it can run again.
+    bool keptAfterRebuild = false;
+};
+
+std::string SideTablePath(const PluginArguments& arguments, const SideTableRule& rule);
+
+// Copies length bytes at offset of the big file into the side table and opens
+// the copy for the walk. A region past the end of the big file is damage.
+std::unique_ptr<InputFile> CopyRegionToSideTable(ExtractContext& context, const SideTableRule& rule,
+                                                 std::uint64_t offset, std::uint64_t length);
+
+// A side table the format assembles itself (a compacted or descrambled
+// directory), opened for the walk.
+std::unique_ptr<InputFile> WriteSideTable(ExtractContext& context, const SideTableRule& rule,
+                                          std::string_view bytes);
+
+// What a format's writeBack sees: the patched side table and the NEW- file.
+// Every write is checked against the NEW- file before it is made.
+class SideTableWriteBack {
+public:
+    SideTableWriteBack(const std::string& sidePath, BinaryFile& side, std::uint64_t sideSize,
+                       const std::string& newPath, BinaryFile& newFile, std::uint64_t newSize)
+        : m_sidePath(sidePath), m_side(side), m_sideSize(sideSize), m_newPath(newPath), m_newFile(newFile),
+          m_newSize(newSize)
+    {
+    }
+
+    std::uint64_t SideTableSize() const { return m_sideSize; }
+    std::uint64_t NewFileSize() const { return m_newSize; }
+    const std::string& NewFilePath() const { return m_newPath; }
+
+    // Where Append will put the table: the NEW- file's end, rounded up to
+    // alignment.
+    std::uint64_t AppendOffset(std::uint64_t alignment = 1) const;
+    // Copies the whole side table there (zeros fill the gap); returns it.
+    std::uint64_t Append(std::uint64_t alignment = 1);
+    // Copies the whole side table over room the NEW- file already has.
+    void CopyOver(std::uint64_t offset);
+
+    void ReadSide(std::uint64_t offset, void* buffer, std::size_t length);
+    void WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length);
+    void StoreU32(std::uint64_t offset, std::uint32_t value);
+    // Code 403t when the NEW- file ends before a u32 field at offset.
+    void RequireField(std::uint64_t offset) const;
+    // Code 408 when value does not fit the 32-bit field that will hold it.
+    void RequireU32(std::uint64_t value, const char* what) const;
+
+private:
+    void CopySideTo(std::uint64_t offset);
+
+    const std::string& m_sidePath;
+    BinaryFile& m_side;
+    std::uint64_t m_sideSize;
+    const std::string& m_newPath;
+    BinaryFile& m_newFile;
+    std::uint64_t m_newSize;
+};
+
+// The usual write-back: appended to the NEW- file, and the u32 at
+// locatorOffset points at it, counted in units of unit bytes.
+void AppendAndPoint(SideTableWriteBack& writeBack, std::uint64_t locatorOffset, std::uint64_t unit);
+
+template <std::uint64_t locatorOffset, std::uint64_t unit = 1>
+void AppendAndPointAt(SideTableWriteBack& writeBack)
+{
+    AppendAndPoint(writeBack, locatorOffset, unit);
+}
+
+// REBUILDLBA of a format whose directory is in a side table.
+void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArguments& arguments,
+                             const PluginPaths& paths);
+
+} // namespace kelvo
