@@ -7,11 +7,11 @@
 
 namespace kelvo {
 
-void StoreFileLength(RebuildContext& context, std::uint64_t lengthOffset)
+void StoreFileLength(RebuildContext& context, std::uint64_t lengthOffset, std::uint64_t extra)
 {
-    const std::uint64_t size = context.TargetSize();
+    const std::uint64_t size = context.TargetSize() + extra;
     const std::string& path = context.TargetPath();
-    if (size < lengthOffset + 4)
+    if (context.TargetSize() < lengthOffset + 4)
         Fail("Code 401t - Error!!! %s ends before the length field of its header", path.c_str());
     if (size > std::numeric_limits<std::uint32_t>::max())
         Fail("Code 408 - Error!!! %s is %llu bytes long, more than its header's 32-bit length field holds",

@@ -1,0 +1,3 @@
+#include "SectorTableTests.h"
+
+INSTANTIATE_TEST_SUITE_P(CurseOfDarkness, SectorTable, ::testing::Values(fixture::kCurseOfDarkness));
