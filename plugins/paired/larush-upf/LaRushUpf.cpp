@@ -196,19 +196,13 @@ void RebuildDirectory(const kelvo::PluginDescriptor& descriptor, const kelvo::Pl
     BinaryFile target;
     if (!target.OpenReadWrite(paths.newPatched))
         kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    if (!FileExists(paths.relinkList))
-        kelvo::Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
-    std::uint64_t indexSize = 0;
-    if (!GetFileSize(paths.lbaIndex, indexSize))
-        kelvo::Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());
-    kelvo::PluginPaths sidePaths = paths;
-    sidePaths.newPatched = SideTablePath(paths);
-    const std::string& sidePath = sidePaths.newPatched;
+    const std::uint64_t records = kelvo::RequireRelinkInputs(paths);
+    const std::string sidePath = SideTablePath(paths);
     BinaryFile side;
     if (!side.OpenReadWrite(sidePath))
         kelvo::Fail("Code 405- Error Opening %s", sidePath.c_str());
 
-    const auto lines = kelvo::ReadRelinkLines(paths.relinkList, indexSize / kIndexRecordSize, descriptor.listColumns);
+    const auto lines = kelvo::ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
     const std::uint64_t sideSize = SizeOf(side, sidePath, "Code 405-");
     const std::uint64_t targetSize = SizeOf(target, paths.newPatched, "Code 401 -");
     if (targetSize < sideSize)
@@ -217,7 +211,7 @@ void RebuildDirectory(const kelvo::PluginDescriptor& descriptor, const kelvo::Pl
     // When NEW- is the rebuilt big file, its entries lie after the directory.
     const bool newIsBigFile = paths.newPatched == paths.newBigFile;
 
-    kelvo::RebuildContext context(arguments, sidePaths, side, sideSize);
+    kelvo::RebuildContext context(arguments, paths, side, sideSize, &sidePath);
     const bool secondHalf = IsSecondHalf(arguments.bigName);
     for (const kelvo::RelinkLine& line : lines) {
         PumpMessages();

@@ -168,21 +168,14 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
     OutputFile hsh;
     if (!hsh.Create(paths.newPatched))
         kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    if (!FileExists(paths.relinkList))
-        kelvo::Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
-    std::uint64_t indexSize = 0;
-    if (!GetFileSize(paths.lbaIndex, indexSize))
-        kelvo::Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());
-    kelvo::PluginPaths pk2Paths = paths;
-    pk2Paths.newPatched = paths.newBigFile;
-    const std::string& pk2Path = pk2Paths.newPatched;
+    const std::uint64_t entries = kelvo::RequireRelinkInputs(paths);
+    const std::string& pk2Path = paths.newBigFile;
     BinaryFile pk2;
     std::uint64_t pk2Size = 0;
     if (!pk2.OpenReadWrite(pk2Path) || !pk2.Size(pk2Size))
         kelvo::Fail("Code 405- Error Opening %s", pk2Path.c_str());
 
     // One relink line per HSH line, and one table record per line.
-    const std::uint64_t entries = indexSize / kIndexRecordSize;
     const auto lines = kelvo::ReadRelinkLines(paths.relinkList, entries, descriptor.listColumns);
     if (lines.size() != entries)
         kelvo::Fail("Code 402n - Error!!! %s holds %zu lines for the %llu lines of the HSH file; run Rebuild File "
@@ -196,7 +189,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
         kelvo::Fail("Code 405n - Error!!! the table of %s holds %u records for the %zu lines of the HSH file",
                     pk2Path.c_str(), records, lines.size());
 
-    kelvo::RebuildContext context(arguments, pk2Paths, pk2, pk2Size);
+    kelvo::RebuildContext context(arguments, paths, pk2, pk2Size, &pk2Path);
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const kelvo::RelinkLine& line = lines[i];
