@@ -26,14 +26,15 @@ void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder
     EXPECT_EQ(plugin.ExtractLba(d, names.big, d, names.missingTable).message,
               "Code 101 - Error Opening " + dir.File(names.missingTable));
 
-    const std::string relinkList = names.table + "-relink-LBA.TXT";
+    const std::string suffix = plugin.ListSuffix();
+    const std::string relinkList = names.table + "-relink" + suffix;
     EXPECT_EQ(plugin.RebuildLba(d, "", d, names.table).message, "Code 400a - Error No BigFile Selected ");
     EXPECT_EQ(plugin.RebuildLba(d, names.big, d, "").message, "Code 400b - Error No TableFile Selected ");
     EXPECT_EQ(plugin.RebuildLba(d, names.big, d, names.table).message, "Code 402 - Error Opening " + dir.File(relinkList));
     dir.Write(relinkList, "");
     EXPECT_EQ(plugin.RebuildLba(d, names.big, d, names.table).message,
               "Code 404- Error Opening " + dir.File(names.table + ".tqx"));
-    dir.Write(names.goneTable + "-relink-LBA.TXT", "");
+    dir.Write(names.goneTable + "-relink" + suffix, "");
     dir.Write(names.goneTable + ".tqx", "");
     EXPECT_EQ(plugin.RebuildLba(d, names.big, d, names.goneTable).message,
               (names.tableOpensFirst ? "Code 401 - Error Opening " : "Code 405- Error Opening ") +
@@ -41,7 +42,7 @@ void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder
     EXPECT_FALSE(dir.Exists("NEW-" + names.table)) << "a failed rebuild leaves no empty copy behind";
     EXPECT_FALSE(dir.Exists("NEW-" + names.goneTable));
 
-    for (const std::string& written : {relinkList, names.goneTable + "-relink-LBA.TXT", names.goneTable + ".tqx"})
+    for (const std::string& written : {relinkList, names.goneTable + "-relink" + suffix, names.goneTable + ".tqx"})
         std::remove(dir.File(written).c_str());
 }
 
@@ -55,11 +56,11 @@ void ExpectOneFileStepFailures(const PluginUnderTest& plugin, const ScratchFolde
     for (const auto& [name, bytes] : files.badHeaders) {
         dir.Write(name, bytes);
         EXPECT_EQ(plugin.ExtractLba(d, name).message, "Code 101a - invalid file header " + dir.File(name));
-        EXPECT_FALSE(dir.Exists(name + "-LBA.TXT"));
+        EXPECT_FALSE(dir.Exists(name + plugin.ListSuffix()));
         std::remove(dir.File(name).c_str());
     }
 
-    const std::string relinkList = files.big + "-relink-LBA.TXT";
+    const std::string relinkList = files.big + "-relink" + plugin.ListSuffix();
     EXPECT_EQ(plugin.RebuildLba(d, "").message, "Code 400a - Error No BigFile Selected ");
     EXPECT_EQ(plugin.RebuildLba(d, files.big).message, "Code 401 - Error Opening " + dir.File("NEW-" + files.big));
     dir.Write("NEW-" + files.big, files.bytes);

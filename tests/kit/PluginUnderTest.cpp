@@ -51,6 +51,12 @@ std::vector<std::string> PluginUnderTest::TrailerFields() const
             t.listSuffix.str(), t.bigFileExtension.str(), t.tableFileExtension.str()};
 }
 
+std::string PluginUnderTest::ListSuffix() const
+{
+    const std::string suffix = TrailerFields()[4];
+    return suffix.empty() ? "-LBA.TXT" : suffix;
+}
+
 StepResult PluginUnderTest::Step(const char* name, const std::string& bigFolder, const std::string& bigName,
                                  const std::string& tableFolder, const std::string& tableName) const
 {

@@ -36,6 +36,8 @@ public:
     // level, compression mode, processing kind, header tag, list suffix,
     // big-file extension, table-file extension.
     std::vector<std::string> TrailerFields() const;
+    // The trailer's list suffix, or "-LBA.TXT" when it declares none.
+    std::string ListSuffix() const;
 
     StepResult ExtractLba(const std::string& bigFolder, const std::string& bigName,
                           const std::string& tableFolder = "", const std::string& tableName = "") const;
