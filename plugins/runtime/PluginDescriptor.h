@@ -41,6 +41,14 @@ using RebuildLineFn = void (*)(RebuildContext& context, const RelinkLine& line);
 // archive's length in its header, entries that move with another one).
 using AfterLinesFn = void (*)(RebuildContext& context, const std::vector<RelinkLine>& lines);
 
+// How REBUILDLBA opens the rebuilt big file it patches in place.
+struct InPlaceOpening {
+    // The relink list and the index are checked before the NEW- file is opened.
+    bool relinkInputsFirst = false;
+    // Reports a NEW- file that cannot be opened; its path follows.
+    const char* newFileFailure = "Code 401 - Error Opening ";
+};
+
 struct PluginDescriptor {
     const char* displayName = "";            // Onfileid
     const char* bigFileFilter = "";          // OnOpen1
@@ -62,6 +70,9 @@ struct PluginDescriptor {
     // queue more patches (also when the relink list is empty).
     AfterLinesFn afterLines = nullptr;
     TableCopy tableCopy = TableCopy::None;
+    InPlaceOpening inPlace = {};
+    // Checks what must exist before REBUILDLBA opens anything.
+    void (*beforeRebuild)(const DerivedFileNames& paths) = nullptr;
     // A directory kept in a side table between the steps (SideTable.h).
     const SideTableRule* sideTable = nullptr;
     // A list closed by one empty line, which no reader reaches.

@@ -44,14 +44,21 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
                     const PluginPaths& paths)
 {
     BinaryFile target;
-    if (!target.OpenReadWrite(paths.newPatched))
-        Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
-    const std::uint64_t records = RequireRelinkInputs(paths);
+    std::uint64_t size = 0;
+    const auto openTarget = [&] {
+        if (!target.OpenReadWrite(paths.newPatched) || !target.Size(size))
+            Fail("%s%s", descriptor.inPlace.newFileFailure, paths.newPatched.c_str());
+    };
+    std::uint64_t records = 0;
+    if (descriptor.inPlace.relinkInputsFirst) {
+        records = RequireRelinkInputs(paths);
+        openTarget();
+    } else {
+        openTarget();
+        records = RequireRelinkInputs(paths);
+    }
     const auto lines = ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
 
-    std::uint64_t size = 0;
-    if (!target.Size(size))
-        Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
     RebuildContext context(arguments, paths, target, size);
     PatchAllLines(descriptor, context, lines);
     if (!target.Close())
@@ -190,6 +197,8 @@ void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& ar
         RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
                            "Code 400b - Error No TableFile Selected ");
         const PluginPaths paths = MakePluginPaths(descriptor, arguments);
+        if (descriptor.beforeRebuild)
+            descriptor.beforeRebuild(paths);
         if (descriptor.sideTable) {
             RebuildThroughSideTable(descriptor, arguments, paths);
             return;
