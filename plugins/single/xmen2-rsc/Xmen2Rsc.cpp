@@ -1,0 +1,45 @@
+// X-Men 2 RSC (PS2): a count and fixed 64-byte records. Little-endian:
+//
+//   +0          u32 entry count N
+//   +4 + 64i    u32 offset, u32 size, name (NUL-terminated, inside the record)
+//
+// A blank ends a name.
+#include "HelperSource.h"
+#include "PluginExports.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint64_t kTableOffset = 4;
+constexpr std::uint64_t kNameField = 8;
+constexpr kelvo::RecordLayout kRecord = {.size = 64, .fields = kelvo::kStartAndSizeFields};
+
+void ListEntries(kelvo::ExtractContext& context)
+{
+    kelvo::InputFile& rsc = context.Input();
+    const std::uint32_t count = rsc.U32LE(0);
+    rsc.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
+
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t record = kTableOffset + kRecord.size * std::uint64_t{i};
+        LbaListEntry entry = kelvo::ReadRecord(rsc, record, kRecord, i);
+        entry.fileName = rsc.NameInField(record + kNameField, kRecord.size - kNameField);
+        entry.fileName.resize(std::min(entry.fileName.size(), entry.fileName.find(' ')));
+        context.Entries().Add(std::move(entry));
+        PumpMessages();
+    }
+}
+
+constexpr kelvo::PluginDescriptor kXmen2Rsc = {
+    // 0x92 is the apostrophe of the Windows-1252 code page.
+    .displayName = "PS2 Xman2 Wolverine\x92" "s Revenge *.RSC",
+    .bigFileFilter = KELVO_FILTER("RSC File(*.RSC)", "*.RSC"),
+    .trailer = {.headerTag = "No Header"},
+    .extract = ListEntries,
+    .record = kRecord,
+};
+
+} // namespace
+
+KELVO_ONE_FILE_PLUGIN(kXmen2Rsc)
