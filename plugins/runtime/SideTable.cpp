@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvo {
@@ -32,6 +33,23 @@ std::unique_ptr<InputFile> CommitAndReopen(OutputFile& copy, const std::string& 
     if (!input->Open(path))
         Fail("%s Error Opening %s", rule.reopenCode, path.c_str());
     return input;
+}
+
+// The side table REBUILDLBA patches must be the plain file EXTRACTLBA put
+// there, never a link that someone swapped in to redirect the writes.
+bool OpenOwnSideTable(BinaryFile& side, const std::string& path, bool writable)
+{
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    if (!(writable ? side.OpenReadWrite(path) : side.OpenRead(path)))
+        return false;
+    struct stat opened {};
+    if (::fstat(side.Descriptor(), &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        side.Close();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -140,6 +158,26 @@ void SideTableWriteBack::WriteNewFile(std::uint64_t offset, const void* bytes, s
     m_newSize = std::max<std::uint64_t>(m_newSize, offset + length);
 }
 
+const std::vector<RelinkLine>& SideTableWriteBack::Lines() const
+{
+    return m_lines ? *m_lines : m_noLines;
+}
+
+void SideTableWriteBack::StoreU32InEntry(const RelinkLine& line, std::uint64_t offsetInEntry, std::uint32_t value)
+{
+    // A size read from the list never alone decides where bytes land: the
+    // field must lie inside the entry and inside NEW-.
+    const std::uint64_t at = std::uint64_t{line.values.startLba} + offsetInEntry;
+    if (offsetInEntry + 4 > line.values.fileSize || at > m_newSize || m_newSize - at < 4)
+        Fail("Code 403e - Error!!! line %ld of the relink list asks for a field at %llu of an entry of %u bytes at "
+             "%08X, outside the entry or %s",
+             line.number, static_cast<unsigned long long>(offsetInEntry), line.values.fileSize, line.values.startLba,
+             m_newPath.c_str());
+    unsigned char bytes[4];
+    StoreLE32(bytes, value);
+    WriteNewFile(at, bytes, sizeof bytes);
+}
+
 void SideTableWriteBack::RequireField(std::uint64_t offset) const
 {
     if (offset > m_newSize || m_newSize - offset < 4)
@@ -181,15 +219,31 @@ void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArg
 
     BinaryFile side;
     std::uint64_t sideSize = 0;
-    if (!(patchCopy ? side.OpenReadWrite(sidePath) : side.OpenRead(sidePath)) || !side.Size(sideSize))
-        Fail("%s Error Opening %s", rule.missingCode, sidePath.c_str());
-    const std::uint64_t records = RequireRelinkInputs(paths);
-    const auto lines = ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
-
+    const auto openSide = [&] {
+        if (!OpenOwnSideTable(side, sidePath, patchCopy) || !side.Size(sideSize))
+            Fail("%s Error Opening %s", rule.missingCode, sidePath.c_str());
+    };
     BinaryFile newFile;
     std::uint64_t newSize = 0;
-    if (!newFile.OpenReadWrite(paths.newPatched) || !newFile.Size(newSize))
-        Fail("%s Error Opening %s", rule.newFileCode, paths.newPatched.c_str());
+    const auto openNewFile = [&] {
+        if (!newFile.OpenReadWrite(paths.newPatched) || !newFile.Size(newSize))
+            Fail("%s Error Opening %s", rule.newFileCode, paths.newPatched.c_str());
+    };
+
+    std::uint64_t records = 0;
+    if (rule.openOrder == SideTableOpenOrder::NewFileFirst) {
+        openNewFile();
+        if (!FileExists(paths.relinkList))
+            Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
+        openSide();
+        records = RequireRelinkInputs(paths);
+    } else {
+        openSide();
+        records = RequireRelinkInputs(paths);
+    }
+    const auto lines = ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
+    if (!newFile.IsOpen())
+        openNewFile();
 
     if (patchCopy) {
         RebuildContext context(arguments, paths, side, sideSize, &sidePath);
@@ -199,7 +253,7 @@ void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArg
         PatchAllLines(descriptor, context, lines);
     }
 
-    SideTableWriteBack writeBack(sidePath, side, sideSize, paths.newPatched, newFile, newSize);
+    SideTableWriteBack writeBack(sidePath, side, sideSize, paths.newPatched, newFile, newSize, &lines);
     if (rule.writeBack)
         rule.writeBack(writeBack);
     if (!newFile.Close())

@@ -17,11 +17,13 @@
 #include "BinaryFile.h"
 #include "InputFile.h"
 #include "PluginDescriptor.h"
+#include "RebuildLba.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvo {
 
@@ -35,6 +37,13 @@ enum class SideTablePatches {
                 // File copied into NEW-; the side table goes back unchanged
 };
 
+// Which file REBUILDLBA opens first, and so which error a run with several
+// files missing reports.
+enum class SideTableOpenOrder {
+    SideTableFirst,  // side table, relink list and index, then NEW-
+    NewFileFirst,    // NEW-, relink list, side table, then the index
+};
+
 struct SideTableRule {
     // The side table is <big folder><big name><nameSuffix>, so two archives in
     // one folder never share one.
@@ -45,6 +54,7 @@ struct SideTableRule {
     const char* missingCode = "Code 403 -";    // REBUILDLBA: no side table to patch
     const char* newFileCode = "Code 403 -";    // REBUILDLBA: the NEW- file cannot be opened
     SideTablePatches patches = SideTablePatches::InCopy;
+    SideTableOpenOrder openOrder = SideTableOpenOrder::SideTableFirst;
     // Writes the patched side table into the NEW- file.
     void (*writeBack)(SideTableWriteBack& writeBack) = nullptr;
     // A side table kept after REBUILDLBA, so it can run again.
@@ -68,15 +78,18 @@ std::unique_ptr<InputFile> WriteSideTable(ExtractContext& context, const SideTab
 class SideTableWriteBack {
 public:
     SideTableWriteBack(const std::string& sidePath, BinaryFile& side, std::uint64_t sideSize,
-                       const std::string& newPath, BinaryFile& newFile, std::uint64_t newSize)
+                       const std::string& newPath, BinaryFile& newFile, std::uint64_t newSize,
+                       const std::vector<RelinkLine>* lines = nullptr)
         : m_sidePath(sidePath), m_side(side), m_sideSize(sideSize), m_newPath(newPath), m_newFile(newFile),
-          m_newSize(newSize)
+          m_newSize(newSize), m_lines(lines)
     {
     }
 
     std::uint64_t SideTableSize() const { return m_sideSize; }
     std::uint64_t NewFileSize() const { return m_newSize; }
     const std::string& NewFilePath() const { return m_newPath; }
+    // The relink lines patched into the side table (none when not given).
+    const std::vector<RelinkLine>& Lines() const;
 
     // Where Append will put the table: the NEW- file's end, rounded up to
     // alignment.
@@ -89,6 +102,9 @@ public:
     void ReadSide(std::uint64_t offset, void* buffer, std::size_t length);
     void WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length);
     void StoreU32(std::uint64_t offset, std::uint32_t value);
+    // A u32 at offsetInEntry from the start of a line's entry in NEW-: the
+    // field must lie inside the entry as the line gives it (Code 403e).
+    void StoreU32InEntry(const RelinkLine& line, std::uint64_t offsetInEntry, std::uint32_t value);
     // Code 403t when the NEW- file ends before a u32 field at offset.
     void RequireField(std::uint64_t offset) const;
     // Code 408 when value does not fit the 32-bit field that will hold it.
@@ -103,6 +119,8 @@ private:
     const std::string& m_newPath;
     BinaryFile& m_newFile;
     std::uint64_t m_newSize;
+    const std::vector<RelinkLine>* m_lines;
+    const std::vector<RelinkLine> m_noLines;
 };
 
 // The usual write-back: appended to the NEW- file, and the u32 at
