@@ -1,0 +1,133 @@
+#include "FieldCmdWadFixture.h"
+#include "FixtureBytes.h"
+#include "PluginTestBase.h"
+#include "RoundTrip.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::MakeFieldWad;
+
+class FieldCmdWad : public ::testing::Test {
+protected:
+    kit::PluginUnderTest plugin{kit::PluginPath("fieldcmd-wad")};
+    kit::ScratchFolder dir;
+};
+
+} // namespace
+
+TEST_F(FieldCmdWad, ExportValues)
+{
+    kit::ExpectExports(plugin, {.fileId = "psp Field Commander Resource |*.WAD",
+                                .open1 = "WAD File(*.WAD)|*.WAD|All files (*.*)|*.*|",
+                                .padding = 4096,
+                                .openCheck = 1,
+                                .trailer = {"", "", "", "WADF Header", "", "", ""}});
+}
+
+TEST_F(FieldCmdWad, NamesComeFromBehindTheData)
+{
+    dir.Write("RES.WAD", MakeFieldWad(fixture::SampleWadEntries()));
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "RES.WAD").failed);
+    EXPECT_EQ(dir.Read("RES.WAD-LBA.TXT"), "00001000|0000012C|00000018|units.bin\r\n"
+                                           "00002000|00001388|00000028|file000001.dat\r\n"
+                                           "00004000|00000001|00000038|map\r\n");
+    EXPECT_FALSE(dir.Exists("RES.WAD.fat"));
+}
+
+TEST_F(FieldCmdWad, RebuildWritesTheRecordAndTheListedNameBehindTheNewData)
+{
+    const std::string wad = MakeFieldWad(fixture::SampleWadEntries());
+    dir.Write("RES.WAD", wad);
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "RES.WAD").failed);
+    dir.Write("NEW-RES.WAD", wad);
+    dir.Write("RES.WAD-relink-LBA.TXT", "00002000|00000010|00000028|file000001.dat\r\n"
+                                        "00004000|00000001|00000038|map\r\n");
+    ASSERT_FALSE(plugin.RebuildLba(dir.Path(), "RES.WAD").failed);
+
+    std::string expected = wad;
+    expected.replace(0x28 + 4, 4, std::string("\x10\x00\x00\x00", 4));
+    expected.replace(0x2010, 15, std::string("file000001.dat\0", 15));
+    expected.replace(0x4001, 4, std::string("map\0", 4));
+    EXPECT_TRUE(dir.Read("NEW-RES.WAD") == expected)
+        << "the size, the made-up name and the name cut at its blank are written; nothing else changes";
+}
+
+TEST_F(FieldCmdWad, NameThatWouldReachIntoTheNextEntryIsRefused)
+{
+    const std::string wad = MakeFieldWad(fixture::SampleWadEntries());
+    dir.Write("RES.WAD", wad);
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "RES.WAD").failed);
+    dir.Write("NEW-RES.WAD", wad);
+    const struct {
+        std::string relink, expected;
+    } cases[] = {
+        // The data ends 3 bytes before the next entry: "units.bin" and its NUL need 10.
+        {"00001000|00000FFD|00000018|units.bin\r\n00002000|00001388|00000028|file000001.dat\r\n",
+         "Code 408n - Error!!! the name of line 1 of " + dir.File("RES.WAD-relink-LBA.TXT") +
+             " needs 10 bytes behind its data at 00001FFD, but line 2's data begins at 00002000; change the "
+             "entry's size so its data ends further before the next 4096-byte boundary"},
+        // The data ends right on the boundary.
+        {"00001000|00001000|00000018|units.bin\r\n00002000|00001388|00000028|file000001.dat\r\n",
+         "Code 408n - Error!!! the name of line 1 of " + dir.File("RES.WAD-relink-LBA.TXT") +
+             " needs 10 bytes behind its data at 00002000, but line 2's data begins at 00002000; change the "
+             "entry's size so its data ends further before the next 4096-byte boundary"},
+        // The last entry's data ends where NEW- ends.
+        {"00004000|00001000|00000038|map\r\n",
+         "Code 408n - Error!!! the name of line 1 of " + dir.File("RES.WAD-relink-LBA.TXT") +
+             " needs 4 bytes behind its data at 00005000, but " + dir.File("NEW-RES.WAD") +
+             " ends at 00005000; change the entry's size so its data ends further before the next 4096-byte "
+             "boundary"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("RES.WAD-relink-LBA.TXT", c.relink);
+        EXPECT_EQ(plugin.RebuildLba(dir.Path(), "RES.WAD").message, c.expected);
+        EXPECT_TRUE(dir.Read("NEW-RES.WAD") == wad) << "nothing is written";
+    }
+}
+
+TEST_F(FieldCmdWad, Failures)
+{
+    kit::ExpectOneFileStepFailures(plugin, dir,
+                                   {"RES.WAD", MakeFieldWad(fixture::SampleWadEntries()), {{"OTHER.WAD", "WADG" + std::string(40, '\0')}}});
+}
+
+TEST_F(FieldCmdWad, HostileArchivesEndInAnError)
+{
+    const std::string valid = MakeFieldWad(fixture::SampleWadEntries());
+    auto with = [&](std::size_t offset, std::uint32_t value) {
+        std::string bytes = valid;
+        kit::FixtureBytes word;
+        word.U32LE(value);
+        bytes.replace(offset, 4, word.Bytes());
+        return bytes;
+    };
+    std::string noNul = valid.substr(0, 0x4001);
+    noNul += std::string(100, 'x');
+    const std::string cases[] = {
+        with(8, 0x7FFFFFFF),          // huge count
+        with(24, 0x7FFFFFF0),         // name position past the end
+        with(28, 0xFFFFFFFF),         // offset + size past 4 GiB
+        noNul,                        // a name that runs to the end of the file
+        valid.substr(0, 20),
+    };
+    for (const std::string& bytes : cases) {
+        dir.Write("BAD.WAD", bytes);
+        const auto result = plugin.ExtractLba(dir.Path(), "BAD.WAD");
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
+    }
+}
+
+TEST_F(FieldCmdWad, RoundTripThroughTheFourSteps)
+{
+    const auto entries = fixture::SampleWadEntries();
+    dir.Write("RES.WAD", MakeFieldWad(entries));
+    std::vector<std::string> data;
+    for (const auto& e : entries)
+        data.push_back(e.data);
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "RES.WAD", "", data},
+                                  [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
+              "");
+}
