@@ -327,7 +327,8 @@ const std::vector<MutationRow>& MutationRows()
         };
         for (auto family : {FlatTableRows, SharedTableRows, ExecutableTableRows, FolderTreeRows,
                             SpecialRebuildRows, ComputedLayoutRows, SideTableRows, CompressedEntryRows,
-                            NameTableRows, BigFileTreeRows})
+                            NameTableRows, BigFileTreeRows, SoundBankRows, WaveBankRows, StreamBankRows,
+                            PairedBankRows})
             for (MutationRow& row : family())
                 all.push_back(std::move(row));
         return all;

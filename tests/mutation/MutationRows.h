@@ -27,5 +27,9 @@ std::vector<MutationRow> SideTableRows();  // archives whose directory travels i
 std::vector<MutationRow> CompressedEntryRows();  // archives with compressed entries or directories: ARC, DAT
 std::vector<MutationRow> NameTableRows();  // archives with name tables: BF, PCK, PFS, PAK, DAT, POD, WAD
 std::vector<MutationRow> BigFileTreeRows();  // archives with folder trees and bigfiles: BIN, DAT, BF, PAK, RSC, HOG
+std::vector<MutationRow> SoundBankRows();  // sound banks: NPSF, HDR/DAT, MPF/MUS
+std::vector<MutationRow> WaveBankRows();  // wave banks: XWB, RXWS, PCM with part files
+std::vector<MutationRow> StreamBankRows();  // stream banks: STREAMS, VBG, SSH/BKS
+std::vector<MutationRow> PairedBankRows();  // paired banks: SPH/SPB, PACK, FAT/BIG
 
 } // namespace mutation
