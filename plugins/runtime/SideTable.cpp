@@ -147,6 +147,15 @@ void SideTableWriteBack::ReadSide(std::uint64_t offset, void* buffer, std::size_
              offset > m_sideSize || length > m_sideSize - offset ? "it is shorter than its directory" : std::strerror(errno));
 }
 
+std::uint32_t SideTableWriteBack::NewFileU32(std::uint64_t offset) const
+{
+    RequireField(offset);
+    unsigned char bytes[4];
+    if (!m_newFile.ReadAt(offset, bytes, sizeof bytes))
+        Fail("Code 403r - Error Reading %s: %s", m_newPath.c_str(), std::strerror(errno));
+    return LoadLE32(bytes);
+}
+
 void SideTableWriteBack::WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length)
 {
     // Only the NEW- file's own bytes and its end may be written, never a hole.

@@ -100,6 +100,8 @@ public:
     void CopyOver(std::uint64_t offset);
 
     void ReadSide(std::uint64_t offset, void* buffer, std::size_t length);
+    // A u32 of the NEW- file as it stands now (Code 403t past its end).
+    std::uint32_t NewFileU32(std::uint64_t offset) const;
     void WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length);
     void StoreU32(std::uint64_t offset, std::uint32_t value);
     // A u32 at offsetInEntry from the start of a line's entry in NEW-: the

@@ -17,14 +17,11 @@
 // table and goes back unchanged at NEW-'s end, with the header's fields
 // that locate it and the archive's length brought up to date. Entries are
 // listed in the order of their data.
-#include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
 #include "PluginExports.h"
 #include "SideTable.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -42,22 +39,12 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields, .lbaPos = 4};
 
-// The header words the write-back reads, as NEW- holds them.
-std::uint32_t HeaderWord(const std::string& path, std::uint64_t offset)
-{
-    BinaryFile file;
-    unsigned char bytes[4];
-    if (!file.OpenRead(path) || !file.ReadAt(offset, bytes, sizeof bytes))
-        kelvo::Fail("Code 401r - Error Reading %s: %s", path.c_str(), std::strerror(errno));
-    return kelvo::LoadLE32(bytes);
-}
-
 void AppendNameBlock(kelvo::SideTableWriteBack& writeBack)
 {
     // Every check before the first write, so a refusal leaves NEW- as it was.
     writeBack.RequireField(kStringsField);
-    const std::uint32_t k = HeaderWord(writeBack.NewFilePath(), kKField);
-    const std::uint32_t stringsOffset = HeaderWord(writeBack.NewFilePath(), kStringsOffsetField);
+    const std::uint32_t k = writeBack.NewFileU32(kKField);
+    const std::uint32_t stringsOffset = writeBack.NewFileU32(kStringsOffsetField);
     const std::uint64_t at = writeBack.AppendOffset();
     const std::uint64_t length = at + writeBack.SideTableSize();
     writeBack.RequireU32(length, "the length");
