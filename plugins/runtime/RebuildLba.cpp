@@ -1,5 +1,6 @@
 #include "RebuildLba.h"
 
+#include "ByteOrder.h"
 #include "HelperSource.h"
 #include "LbaIndex.h"
 #include "OutputFile.h"
@@ -154,6 +155,13 @@ void RebuildContext::ReadTarget(std::uint64_t offset, void* buffer, std::size_t 
         for (std::uint64_t at = begin; at < end; ++at)
             out[at - offset] = static_cast<unsigned char>(patch.bytes[at - patch.offset]);
     }
+}
+
+std::uint32_t RebuildContext::TargetU32LE(std::uint64_t offset)
+{
+    unsigned char bytes[4];
+    ReadTarget(offset, bytes, sizeof bytes);
+    return LoadLE32(bytes);
 }
 
 void RebuildContext::Apply()

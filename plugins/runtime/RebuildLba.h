@@ -36,6 +36,8 @@ public:
     void Write(const RelinkLine& line, std::uint64_t offset, const void* bytes, std::size_t length);
     // The target's bytes as this call has patched them so far.
     void ReadTarget(std::uint64_t offset, void* buffer, std::size_t length);
+    // A little-endian u32 of the target as this call has patched it so far.
+    std::uint32_t TargetU32LE(std::uint64_t offset);
 
     // Writes the queued patches in order.
     void Apply();

@@ -119,13 +119,6 @@ void ListEntries(kelvo::ExtractContext& context)
     }
 }
 
-std::uint32_t TargetU32(kelvo::RebuildContext& context, std::uint64_t offset)
-{
-    unsigned char bytes[4];
-    context.ReadTarget(offset, bytes, sizeof bytes);
-    return kelvo::LoadLE32(bytes);
-}
-
 std::uint16_t TargetU16(kelvo::RebuildContext& context, std::uint64_t offset)
 {
     unsigned char bytes[2];
@@ -138,13 +131,13 @@ TocShape TargetShape(kelvo::RebuildContext& context)
     const std::string& path = context.Paths().newPatched;
     if (context.TargetSize() < kEntryTable)
         kelvo::Fail("Code 401t - Error!!! %s ends inside its table of contents", path.c_str());
-    TocShape shape{TargetU32(context, 4), TargetU32(context, 8)};
+    TocShape shape{context.TargetU32LE(4), context.TargetU32LE(8)};
     const std::uint64_t room = context.TargetSize() - kEntryTable;
     if (shape.entries > room / kEntry.size ||
         shape.fileRecords > (room - kEntry.size * shape.entries) / kFileRecord.size)
         kelvo::Fail("Code 401t - Error!!! %s ends inside its table of contents", path.c_str());
     if (shape.entries > 0)
-        shape.firstStart = TargetU32(context, kEntryTable);
+        shape.firstStart = context.TargetU32LE(kEntryTable);
     return shape;
 }
 

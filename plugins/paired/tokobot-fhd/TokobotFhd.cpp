@@ -91,11 +91,7 @@ kelvo::RelinkLine AtSlotOf(const kelvo::RebuildContext& context, const kelvo::Re
 
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {
-    const Tables t = ReadTables([&](std::uint64_t at) {
-        unsigned char word[4];
-        context.ReadTarget(at, word, sizeof word);
-        return kelvo::LoadLE32(word);
-    });
+    const Tables t = ReadTables([&](std::uint64_t at) { return context.TargetU32LE(at); });
     const std::uint64_t slotOffset = std::uint64_t{line.values.lbaPos} - t.sectors;
     if (line.values.lbaPos < t.sectors || slotOffset % 4 != 0 || slotOffset / 4 >= t.slots)
         kelvo::Fail("Code 402p - Error!!! the position %08X of line %ld of %s is no slot of the sector table in %s",

@@ -127,11 +127,7 @@ void RequireDirectoryBeforeEntries(kelvo::RebuildContext& context, const std::ve
 {
     if (lines.empty())
         return;
-    const auto word = [&context](std::uint64_t offset) {
-        unsigned char bytes[4];
-        context.ReadTarget(offset, bytes, sizeof bytes);
-        return kelvo::ReadU32LE(bytes);
-    };
+    const auto word = [&context](std::uint64_t offset) { return context.TargetU32LE(offset); };
     // Names lie in reverse record order, so record 0's name ends the area.
     const std::uint64_t tableEnd = kHeaderBlock + kRecord.size * std::uint64_t{word(kCountOffset)};
     const std::uint64_t namesEnd = kHeaderBlock + std::uint64_t{word(kNameAreaField)} + word(kFirstPredecessor);

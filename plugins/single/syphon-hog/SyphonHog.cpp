@@ -73,9 +73,7 @@ void ListEntries(kelvo::ExtractContext& context)
 // Offsets count from the data base the rebuilt archive's header holds.
 std::uint32_t DataBaseOfTarget(kelvo::RebuildContext& context)
 {
-    unsigned char base[4];
-    context.ReadTarget(kDataBaseOffset, base, sizeof base);
-    return kelvo::LoadLE32(base);
+    return context.TargetU32LE(kDataBaseOffset);
 }
 
 void WriteOffset(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)

@@ -68,10 +68,8 @@ void ListEntries(kelvo::ExtractContext& context)
 // Offsets count from the data base the rebuilt archive's header holds.
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {
-    unsigned char base[4];
-    context.ReadTarget(kDataBaseOffset, base, sizeof base);
     unsigned char offset[4];
-    kelvo::StoreLE32(offset, kelvo::StartFromDataBase(context, line, kelvo::LoadLE32(base)));
+    kelvo::StoreLE32(offset, kelvo::StartFromDataBase(context, line, context.TargetU32LE(kDataBaseOffset)));
     context.Write(line, line.values.lbaPos, offset, sizeof offset);
     kelvo::WriteRecord(context, line, kSizeOnly);
 }
