@@ -1,6 +1,5 @@
 #include "StepFileNames.h"
 
-#include <cctype>
 
 StepFileNames MakeStepFileNames(const StepInputs& inputs)
 {
@@ -16,11 +15,9 @@ bool PartFileName(const StepFileNames& names, std::uint32_t part, std::string& p
 {
     if (names.stem.empty())
         return false;
-    const unsigned char digit = static_cast<unsigned char>(0x30 + (part & 0xFF));
-    if (!std::isalnum(digit))
-        return false;
     partName = names.stem;
-    partName.back() = static_cast<char>(digit);
+    partName.pop_back();
+    partName += std::to_string(part);
     if (!names.extension.empty())
         partName += "." + names.extension;
     return true;

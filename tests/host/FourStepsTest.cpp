@@ -238,14 +238,17 @@ TEST_F(FourSteps, RebuildFileRefusesAHeadTheBigFileDoesNotHold)
 
 TEST_F(FourSteps, ExtractFileOfAMultiPartArchive)
 {
-    dir.Write("DATA0.BIN", MakeProbe({{0x200, 3, 0, 0, "p0a", "abc"}, {0x300, 2, 0, 0, "p0b", "de"}, {0x10, 4, 1, 0, "p1", ""}}, true, 0x400));
+    dir.Write("DATA0.BIN", MakeProbe({{0x200, 3, 0, 0, "p0a", "abc"}, {0x300, 2, 0, 0, "p0b", "de"}, {0x10, 4, 1, 0, "p1", ""},
+                                      {0x2, 2, 10, 0, "p10", ""}}, true, 0x400));
     dir.Write("data1.bin", "0123456789ABCDEF0123456789");
+    dir.Write("DATA10.BIN", "wxyz");
     auto runner = Runner("DATA0.BIN");
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
     ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done) << runner.feedback.boxes.at(0).first;
     EXPECT_EQ(dir.Read("@DATA0.BIN/p0a"), "abc");
     EXPECT_EQ(dir.Read("@DATA0.BIN/p0b"), "de");
     EXPECT_EQ(dir.Read("@data1.bin/p1"), "0123") << "the part file is found whatever its case";
+    EXPECT_EQ(dir.Read("@DATA10.BIN/p10"), "yz") << "part 10 is named by its decimal number";
 }
 
 TEST_F(FourSteps, ExtractFileAbortsInEitherPass)
