@@ -9,6 +9,9 @@ PACKAGES="
   python3 binutils
   rhash libdigest-md2-perl
   xorriso genisoimage
+  cksfv ffmpeg mencoder
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-libav gstreamer1.0-gl gstreamer1.0-x
 "
 missing=""
 for p in $PACKAGES; do
