@@ -18,6 +18,18 @@ void ExpectExports(const PluginUnderTest& plugin, const ExpectedExports& expecte
     EXPECT_EQ(plugin.TrailerFields(), expected.trailer);
 }
 
+void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const ScratchFolder& dir, const std::string& name,
+                               std::span<const std::string> damaged)
+{
+    const std::string refusal = "Code 101t - Error!!! damaged or truncated file " + dir.File(name);
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        dir.Write(name, damaged[i]);
+        const auto result = plugin.ExtractLba(dir.Path(), name);
+        EXPECT_TRUE(result.failed) << "damaged case " << i;
+        EXPECT_EQ(result.message.rfind(refusal, 0), 0u) << "damaged case " << i << ": " << result.message;
+    }
+}
+
 void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const PairedNames& names)
 {
     const std::string& d = dir.Path();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,16 @@ struct OneFileCase {
     std::vector<std::pair<std::string, std::string>> badHeaders = {};  // name, bytes
 };
 void ExpectOneFileStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const OneFileCase& files);
+
+// Each damaged copy of a one-file plug-in's big file, written under name,
+// fails to list with "Code 101t" naming that file.
+void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const ScratchFolder& dir, const std::string& name,
+                               std::span<const std::string> damaged);
+inline void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const ScratchFolder& dir, const std::string& name,
+                                      std::initializer_list<std::string> damaged)
+{
+    ExpectDamagedFilesRefused(plugin, dir, name, std::span<const std::string>(damaged.begin(), damaged.size()));
+}
 
 class PairedPluginTest : public ::testing::Test {
 protected:

@@ -85,12 +85,7 @@ TEST_F(AeonFluxPod, HostileArchivesEndInAnError)
         valid.substr(0, valid.size() - 1),  // the last name without its NUL
         valid.substr(0, 100),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.POD", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.POD");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.POD", cases);
 }
 
 TEST_F(AeonFluxPod, RoundTripThroughTheFourSteps)

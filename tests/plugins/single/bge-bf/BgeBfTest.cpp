@@ -180,12 +180,7 @@ TEST_F(BgeBf, HostileArchivesEndInAnError)
         with(plain, kNameTable, 0xFFFFFFFF),                 // a size the list cannot hold
         plain.substr(0, kNameTable + 40),                    // a name without its end
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BF", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BF");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BF", cases);
 }
 
 TEST_F(BgeBf, RoundTripsThroughTheFourSteps)

@@ -150,13 +150,7 @@ TEST_F(BladeDancerBin, HostileArchivesEndInAnError)
     past4GiB.replace(12, 4, Le32(0xFFFFFF00));
     const std::string cases[] = {hugeCount, nameOutside, past4GiB, valid.substr(0, 6), valid.substr(0, 0x40),
                                  valid.substr(0, 0x68)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BIN", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BIN");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.BIN"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BIN", cases);
 }
 
 TEST_F(BladeDancerBin, RoundTripThroughTheFourSteps)

@@ -135,13 +135,7 @@ TEST_F(EaBigViv, HostileArchivesEndInAnError)
     hugeCount[8] = '\x7f';
     const std::string longName = MakeBigViv({{0x1000, 1, std::string(3000, 'n')}}, 'F', BigLength::LittleEndian, 0x1001);
     const std::string cases[] = {hugeCount, longName, valid.substr(0, 3), valid.substr(0, 10), valid.substr(0, 0x20)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BIG", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BIG");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.BIG"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BIG", cases);
 }
 
 TEST_F(EaBigViv, RoundTripThroughTheFourSteps)

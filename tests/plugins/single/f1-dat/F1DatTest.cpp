@@ -92,12 +92,7 @@ TEST_F(F1Dat, HostileArchivesEndInAnError)
         valid.substr(0, valid.size() - 2),  // the last name without its NUL
         valid.substr(0, 5),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.DAT", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.DAT");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.DAT", cases);
 }
 
 TEST_F(F1Dat, RoundTripThroughTheFourSteps)

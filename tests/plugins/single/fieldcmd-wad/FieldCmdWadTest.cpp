@@ -112,12 +112,7 @@ TEST_F(FieldCmdWad, HostileArchivesEndInAnError)
         noNul,                        // a name that runs to the end of the file
         valid.substr(0, 20),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.WAD", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.WAD");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.WAD", cases);
 }
 
 TEST_F(FieldCmdWad, RoundTripThroughTheFourSteps)

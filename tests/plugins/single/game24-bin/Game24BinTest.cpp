@@ -158,13 +158,7 @@ TEST_F(Game24Bin, HostileTablesEndInAnError)
     std::string hugeSize = valid;
     hugeSize.replace(8 + 40 + 4, 4, Le32(0x00300000));
     const std::string cases[] = {hugeCount, descending, lastPastTheEnd, hugeSize, valid.substr(0, 6), valid.substr(0, 60)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.1", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.1");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.1"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.1", cases);
 }
 
 TEST_F(Game24Bin, RoundTripThroughTheFourSteps)

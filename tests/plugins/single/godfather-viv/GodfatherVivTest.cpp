@@ -108,13 +108,7 @@ TEST_F(GodfatherViv, HostileArchivesEndInAnError)
     dataOutside[0x10 + 3] = '\x40';
     const std::string cases[] = {hugeCount, dataOutside, valid.substr(0, 10), valid.substr(0, 30),
                                  valid.substr(0, 0x2002)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.VIV", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.VIV");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.VIV"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.VIV", cases);
 }
 
 TEST_F(GodfatherViv, RoundTripThroughTheFourSteps)

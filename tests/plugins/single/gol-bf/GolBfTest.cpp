@@ -144,13 +144,7 @@ TEST_F(GolBf, HostileArchivesEndInAnError)
     std::string tableOutside = valid;
     tableOutside.replace(16, 4, Le32(0x7FFFFFF0));
     const std::string cases[] = {hugeCount, tableOutside, valid.substr(0, 10), valid.substr(0, 0x40)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BF", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BF");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.BF"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BF", cases);
 }
 
 TEST_F(GolBf, RoundTripThroughTheFourSteps)

@@ -117,13 +117,7 @@ TEST_F(HellboyRkv, HostileArchivesEndInAnError)
     nameOutside[fixture::RkvRecord(1) + 1] = '\x40';
     const std::string cases[] = {hugeCount, tableOutside, nameOutside, valid.substr(0, 10), valid.substr(0, 0x60),
                                  MakeRkv({{std::string(2020, 'n'), 0x900, 1}}, 0x901)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.RKV", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.RKV");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.RKV"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.RKV", cases);
 }
 
 // The first entry grows, so the package moves; its packed entries must still

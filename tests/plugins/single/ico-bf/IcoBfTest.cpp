@@ -68,12 +68,7 @@ TEST_F(IcoBf, HostileArchivesEndInAnError)
     const std::string valid = MakeIcoBf(fixture::SampleIcoEntries());
     std::string hugeCount = valid;
     hugeCount[3] = '\x7f';
-    for (const std::string& bytes : {hugeCount, valid.substr(0, 2), valid.substr(0, 80)}) {
-        dir.Write("BAD.BF", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BF");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BF", {hugeCount, valid.substr(0, 2), valid.substr(0, 80)});
 }
 
 TEST_F(IcoBf, RoundTripThroughTheFourSteps)

@@ -112,13 +112,7 @@ TEST_F(InvadersBin, HostileArchivesEndInAnError)
     std::string slotOutside = valid;
     slotOutside[0x80] = 3;
     const std::string cases[] = {hugeEntries, hugeRecords, slotOutside, valid.substr(0, 18), valid.substr(0, 0xA0)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BIN", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BIN");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.BIN"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BIN", cases);
 }
 
 TEST_F(InvadersBin, RoundTripThroughTheFourSteps)

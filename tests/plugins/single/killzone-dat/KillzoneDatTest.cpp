@@ -143,13 +143,7 @@ TEST_F(KillzoneDat, HostileArchivesEndInAnError)
     hugeChildCount.replace(kEntries + 8, 4, Le32(0x10000000));
     const std::string cases[] = {hugeCount, directoryOutside, nameOutside, hugeChildCount, valid.substr(0, 26),
                                  valid.substr(0, kEntries + 20)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.DAT", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.DAT");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.DAT"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.DAT", cases);
 }
 
 TEST_F(KillzoneDat, RoundTripThroughTheFourSteps)

@@ -88,12 +88,7 @@ TEST_F(KingKongBf, HostileArchivesEndInAnError)
         with(68, 0x803),       // region off a word
         valid.substr(0, 0x400),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BF", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BF");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BF", cases);
 }
 
 TEST_F(KingKongBf, RoundTripThroughTheFourSteps)

@@ -107,12 +107,7 @@ TEST_F(NarniaDat, HostileArchivesEndInAnError)
         MakeNarnia(entries, {{"a", true}, {"b", false}, {"c", false}}, 0x2003),  // parts run out
         MakeNarnia(entries, {}, 0x2003),                                          // no parts at all
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.DAT", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.DAT");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.DAT", cases);
 }
 
 TEST_F(NarniaDat, RoundTripThroughTheFourSteps)

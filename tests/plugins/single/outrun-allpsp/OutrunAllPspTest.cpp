@@ -94,13 +94,7 @@ TEST_F(OutrunAllPsp, HostileArchivesEndInAnError)
     hugeCount[3] = '\x7f';
     const std::string moduleCut = valid.substr(0, 0x800 + 80);
     const std::string cases[] = {hugeCount, moduleCut, valid.substr(0, 3), valid.substr(0, 0x30)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.PSP", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.PSP");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.PSP"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.PSP", cases);
 }
 
 TEST_F(OutrunAllPsp, RoundTripThroughTheFourSteps)

@@ -125,12 +125,7 @@ TEST_F(OverdoseNaz, HostileArchivesEndInAnError)
         sizeTooLarge,
         directoryRunsOn,
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.NAZ", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.NAZ");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.NAZ", cases);
 }
 
 TEST_F(OverdoseNaz, RoundTripThroughTheFourSteps)

@@ -110,12 +110,7 @@ TEST_F(PoprevBf, HostileArchivesEndInAnError)
         with(kNameTable + 84, 0xFFFFFFFD),  // a size the list cannot hold
         valid.substr(0, 0x90000),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BF", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BF");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BF", cases);
 }
 
 TEST_F(PoprevBf, RoundTripThroughTheFourSteps)

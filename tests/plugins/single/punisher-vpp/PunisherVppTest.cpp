@@ -122,13 +122,7 @@ TEST_F(PunisherVpp, HostileArchivesEndInAnError)
     for (std::size_t record : {0x40u, 0x60u})
         hugeSizes.replace(record + 24, 4, Le32(0xFFFFF000));
     const std::string cases[] = {hugeCount, directoryOutside, hugeSizes, valid.substr(0, 10), valid.substr(0, 0x80)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.VPP", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.VPP");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.VPP"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.VPP", cases);
 }
 
 TEST_F(PunisherVpp, RoundTripThroughTheFourSteps)

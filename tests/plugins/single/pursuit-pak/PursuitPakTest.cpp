@@ -105,13 +105,7 @@ TEST_F(PursuitPak, HostileArchivesEndInAnError)
     nameOutside[140 + 12 + 3] = '\x40';
     std::string noNul = valid.substr(0, 140 + 32 + 5);
     const std::string cases[] = {hugeCount, nameOutside, noNul, valid.substr(0, 6), valid.substr(0, 150)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.PAK", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.PAK");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.PAK"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.PAK", cases);
 }
 
 TEST_F(PursuitPak, RoundTripThroughTheFourSteps)

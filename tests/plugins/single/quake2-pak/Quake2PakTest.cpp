@@ -106,13 +106,7 @@ TEST_F(Quake2Pak, HostileArchivesEndInAnError)
     hugeLength[11] = '\x7f';
     std::string pastEnd = valid;
     pastEnd[7] = '\x10';
-    for (const std::string& bytes : {hugeLength, pastEnd, valid.substr(0, 6), valid.substr(0, valid.size() - 1)}) {
-        dir.Write("BAD.PAK", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.PAK");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.PAK"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.PAK", {hugeLength, pastEnd, valid.substr(0, 6), valid.substr(0, valid.size() - 1)});
 }
 
 TEST_F(Quake2Pak, RoundTripThroughTheFourSteps)

@@ -93,13 +93,7 @@ TEST_F(RcfGeneric, HostileArchivesEndInAnError)
     std::string longName = MakeRcf({{0x800, 1, std::string(3000, 'n')}}, 0x2000);
     const std::string cases[] = {hugeCount, directoryOutside, hugeNameLength, longName, valid.substr(0, 50),
                                  valid.substr(0, 0x200 + 30)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.RCF", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.RCF");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.RCF"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.RCF", cases);
 }
 
 TEST_F(RcfGeneric, RoundTripThroughTheFourSteps)

@@ -127,12 +127,7 @@ TEST_F(ScarfaceRez, HostileArchivesEndInAnError)
         locatorAhead,
         entryOutside,
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.REZ", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.REZ");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.REZ", cases);
 }
 
 TEST_F(ScarfaceRez, RoundTripThroughTheFourSteps)

@@ -107,13 +107,7 @@ TEST_F(SocomZar, HostileArchivesEndInAnError)
     std::string longName = MakeZar({{0, 1, std::string(2013, 'n')}}, 0, 0x10);
     const std::string cases[] = {hugeCount, hugeBlock, nameBeforeBase, longName, valid.substr(0, 10),
                                  valid.substr(0, 0xA0)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.ZAR", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.ZAR");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.ZAR"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.ZAR", cases);
     // The longest name that fits a list line with its number.
     dir.Write("LONG.ZAR", MakeZar({{0, 1, std::string(2012, 'n')}}, 0, 0x10));
     EXPECT_FALSE(plugin.ExtractLba(dir.Path(), "LONG.ZAR").failed);

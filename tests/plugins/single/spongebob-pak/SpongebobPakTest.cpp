@@ -106,13 +106,7 @@ TEST_F(SpongebobPak, HostileArchivesEndInAnError)
     nameAreaOutside[19] = '\x40';
     std::string noNul = valid.substr(0, 24 + 36 + 5);
     const std::string cases[] = {hugeCount, nameAreaOutside, noNul, valid.substr(0, 6), valid.substr(0, 30)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.PAK", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.PAK");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.PAK"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.PAK", cases);
 }
 
 TEST_F(SpongebobPak, RoundTripThroughTheFourSteps)

@@ -116,13 +116,7 @@ TEST_F(SyphonHog, HostileArchivesEndInAnError)
     namesOutside.replace(12, 4, Le32(0x7FFFFFFF));
     std::string noNul = valid.substr(0, 0x30 + 12);
     const std::string cases[] = {hugeCount, descending, namesOutside, noNul, valid.substr(0, 14)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.HOG", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.HOG");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.HOG"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.HOG", cases);
 }
 
 TEST_F(SyphonHog, RoundTripThroughTheFourSteps)

@@ -109,12 +109,7 @@ TEST_F(TduPck, HostileArchivesEndInAnError)
         valid.substr(0, valid.size() - 1),  // the last name without its NUL
         valid.substr(0, 30),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.PCK", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.PCK");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.PCK", cases);
 }
 
 TEST_F(TduPck, RoundTripThroughTheFourSteps)

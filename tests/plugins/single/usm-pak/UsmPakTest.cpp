@@ -128,13 +128,7 @@ TEST_F(UsmPak, HostileArchivesEndInAnError)
     past4GiB.replace(28, 4, Le32(0xFFFFFF00));
     std::string noNul = valid.substr(0, 0x1000 + 40);
     const std::string cases[] = {hugeCount, nameOutside, past4GiB, noNul, valid.substr(0, 78)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BADD.PAK", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BADD.PAK");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BADD.PAK"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BADD.PAK", cases);
 }
 
 TEST_F(UsmPak, RoundTripThroughTheFourSteps)

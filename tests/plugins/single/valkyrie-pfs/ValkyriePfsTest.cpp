@@ -99,12 +99,7 @@ TEST_F(ValkyriePfs, HostileArchivesEndInAnError)
         with(0x4004, 0x00100000),  // a start sector past the end of the file
         valid.substr(0, 30),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.PFS", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.PFS");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.PFS", cases);
 }
 
 TEST_F(ValkyriePfs, RoundTripThroughTheFourSteps)

@@ -84,12 +84,7 @@ TEST_F(XiaolinWad, HostileArchivesEndInAnError)
         valid.substr(0, 0x820),   // names cut off
         valid.substr(0, 10),
     };
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.WAD", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.WAD");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.WAD", cases);
 }
 
 TEST_F(XiaolinWad, RoundTripThroughTheFourSteps)

@@ -86,13 +86,7 @@ TEST_F(Xmen2Rsc, HostileArchivesEndInAnError)
     std::string hugeCount = valid;
     hugeCount[3] = '\x7f';
     const std::string cases[] = {hugeCount, valid.substr(0, 3), valid.substr(0, 4 + 64 + 20)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.RSC", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.RSC");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.RSC"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.RSC", cases);
 }
 
 TEST_F(Xmen2Rsc, RoundTripThroughTheFourSteps)

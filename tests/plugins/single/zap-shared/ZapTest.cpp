@@ -171,13 +171,7 @@ TEST_P(Zap, HostileArchivesEndInAnError)
     for (std::size_t record : {0x12u, 0x1Bu})
         hugeSizes.replace(record, 4, Le32(0xFFFFF000));
     const std::string cases[] = {hugeCount, nameOutside, longName, hugeSizes, valid.substr(0, 10), valid.substr(0, 0x40)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.ZAP", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.ZAP");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.ZAP"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.ZAP", cases);
 }
 
 TEST_P(Zap, RoundTripThroughTheFourSteps)

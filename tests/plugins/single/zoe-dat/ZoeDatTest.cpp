@@ -146,12 +146,7 @@ TEST_F(ZoeDat, HostileArchivesEndInAnError)
     std::string tableOutside = valid;
     tableOutside.replace(52, 4, U32(0x00FFFFFF));
     const std::string cases[] = {valid.substr(0, 1000), hugeCount, tableOutside, valid.substr(0, 9 * 2048 + 40)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.DAT", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.DAT");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file ", 0), 0u) << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.DAT", cases);
 }
 
 TEST_F(ZoeDat, RoundTripThroughTheFourSteps)

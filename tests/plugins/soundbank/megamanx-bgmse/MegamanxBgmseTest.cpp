@@ -89,13 +89,7 @@ TEST_F(MegamanxBgmse, DamagedBanksEndInAnError)
     hugeCount[11] = '\x40';
     // Cut inside the count, a count no file holds, cut inside the last record.
     const std::string cases[] = {valid.substr(0, 10), hugeCount, valid.substr(0, valid.size() - 2)};
-    for (const std::string& bytes : cases) {
-        dir.Write("BAD.BIN", bytes);
-        const auto result = plugin.ExtractLba(dir.Path(), "BAD.BIN");
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.BIN"), 0), 0u)
-            << result.message;
-    }
+    kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.BIN", cases);
 }
 
 TEST_F(MegamanxBgmse, RoundTripThroughTheFourSteps)
