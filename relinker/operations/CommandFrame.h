@@ -1,0 +1,40 @@
+// What every row command shares: its closing boxes, the passes over the
+// ticked rows and the block transfer with its percentage.
+#pragma once
+
+#include "OperationPaths.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kelvo::relinker {
+
+CommandOutcome WarningOutcome(std::string text);
+CommandOutcome InformationOutcome(std::string text);
+
+// Clears every row's tick, as a failed command leaves them.
+void UntickAllRows(SortableRows& rows);
+
+// Counts the ticked rows, pumping once per row.
+std::size_t CountTickedRows(const SortableRows& rows, RelinkerFeedback& feedback);
+
+// The master fields show the row being worked on.
+void ShowRowAsMaster(RelinkerList& list, const EntryRow& entry);
+
+// A folder for the closing texts: the extraction folder without its last '/'.
+std::string FolderText(const std::string& folder);
+
+// Decimal digits and " bytes".
+std::string BytesText(std::uint64_t bytes);
+
+// Moves total bytes in 2048-byte blocks: the first `available` bytes come
+// from read, the rest are zeros. After each block the percentage of blocks
+// done goes to the feedback and messages are pumped.
+enum class TransferFault { None, Read, Write };
+using BlockRead = std::function<bool(std::uint64_t at, char* buffer, std::size_t length)>;
+using BlockWrite = std::function<bool(std::uint64_t at, const char* buffer, std::size_t length)>;
+TransferFault TransferBlocks(std::uint64_t total, std::uint64_t available, const BlockRead& read,
+                             const BlockWrite& write, RelinkerFeedback& feedback);
+
+} // namespace kelvo::relinker
