@@ -1,0 +1,242 @@
+// The compression tools window in-process under Xvfb: a drop and a command
+// click run the core on the dropped file and fill the row; a running command
+// refuses drops, clicks and closing; the list sorts by every column.
+#include "CompressionToolsDialog.h"
+
+#include "ConversionSteps.h"
+#include "ImageTestSupport.h"
+#include "MessageBoxes.h"
+#include "SortableListCtrl.h"
+#include "ThemedButton.h"
+#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/dnd.h>
+#include <wx/fileconf.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CompressionToolsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_profile = new wxFileConfig(wxString(), wxString(), wxString::FromUTF8(settings.File("profile.ini")),
+                                     wxString(), wxCONFIG_USE_LOCAL_FILE);
+        m_previous = wxConfigBase::Set(m_profile);
+        SetMessageBoxHook([this](const wxString& text, const wxString&, long) {
+            boxes.push_back(text.utf8_string());
+            return wxOK;
+        });
+        dialog = new CompressionToolsDialog(nullptr);
+        dialog->Show();
+        uitest::PumpUntil([this] { return dialog->IsShownOnScreen(); });
+    }
+
+    void TearDown() override
+    {
+        uitest::DestroyNow(dialog);
+        SetMessageBoxHook(nullptr);
+        wxConfigBase::Set(m_previous);
+        delete m_profile;
+    }
+
+    // As the window's drop target gets them from a drag.
+    bool Drop(const std::vector<std::string>& paths)
+    {
+        wxArrayString files;
+        for (const std::string& path : paths)
+            files.Add(wxString(path.c_str(), *wxConvFileName));
+        return static_cast<wxFileDropTarget*>(dialog->GetDropTarget())->OnDropFiles(10, 10, files);
+    }
+    bool Drop(const std::string& path) { return Drop(std::vector<std::string>{path}); }
+
+    void Click(ToolCommand command)
+    {
+        wxControl* button = dialog->CommandButton(command);
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    std::vector<ToolCommand> EnabledCommands() const
+    {
+        std::vector<ToolCommand> enabled;
+        for (ToolCommand command : AllToolCommands())
+            if (dialog->CommandButton(command)->IsEnabled())
+                enabled.push_back(command);
+        return enabled;
+    }
+
+    std::vector<std::string> Row(std::size_t row) const
+    {
+        std::vector<std::string> texts;
+        for (int column = 0; column < 5; ++column)
+            texts.emplace_back(dialog->FileList()->Rows().CellText(row, column));
+        return texts;
+    }
+
+    kit::ScratchFolder settings;
+    kit::ScratchFolder folder;
+    CompressionToolsDialog* dialog = nullptr;
+    std::vector<std::string> boxes;
+
+private:
+    wxConfigBase* m_profile = nullptr;
+    wxConfigBase* m_previous = nullptr;
+};
+
+TEST_F(CompressionToolsWindow, Iso2CsoWritesTheCsoAndItsRowWhileRefusingASecondDrop)
+{
+    const std::string image = imagetest::PspImage(2048 * 40 + 100);
+    folder.Write("game.iso", image);
+    folder.Write("other.cso", "CISO");
+    EXPECT_EQ(EnabledCommands(), (std::vector<ToolCommand>{ToolCommand::ExtractFile, ToolCommand::AppendFile}));
+
+    // Only the first file of a drop counts.
+    ASSERT_TRUE(Drop({folder.File("game.iso"), folder.File("other.cso")}));
+    EXPECT_EQ(dialog->FileList()->Rows().RowCount(), 1u);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"game.iso", "game.cso", "82020 bytes", "", ""}));
+    EXPECT_EQ(EnabledCommands(), (std::vector<ToolCommand>{ToolCommand::Iso2Cso, ToolCommand::Iso2Dax}));
+    EXPECT_TRUE(dialog->LevelList()->IsEnabled());
+    EXPECT_EQ(dialog->LevelList()->GetSelection(), kInitialLevelItem);
+
+    // In the middle of the command: another drop, a drag over the window and
+    // a second click are all turned away.
+    std::vector<bool> dropsTaken;
+    bool dragRefused = false;
+    bool exitDisabled = false;
+    {
+        zlibtest::PumpHook hook([&] {
+            if (!dialog->IsBusy() || !dropsTaken.empty())
+                return;
+            dropsTaken.push_back(Drop(folder.File("other.cso")));
+            dragRefused = dialog->GetDropTarget()->OnDragOver(10, 10, wxDragCopy) == wxDragNone;
+            exitDisabled = !dialog->ExitButton()->IsEnabled();
+            Click(ToolCommand::Iso2Dax);
+        });
+        Click(ToolCommand::Iso2Cso);
+    }
+    EXPECT_EQ(dropsTaken, std::vector<bool>{false});
+    EXPECT_TRUE(dragRefused);
+    EXPECT_TRUE(exitDisabled);
+    EXPECT_FALSE(dialog->IsBusy());
+    EXPECT_EQ(boxes, std::vector<std::string>{"Conversion iso2cso Done ! =>  game.cso"});
+    EXPECT_FALSE(folder.Exists("game.dax"));
+
+    // The same CSO as the core writes on its own at the list's level.
+    kit::RecordingFeedback direct;
+    const ConversionResult expected =
+        ConvertIsoToCso(imagetest::Request(folder.File("game.iso"), folder.File("expected.cso"), 1, 9), direct);
+    ASSERT_TRUE(expected.Succeeded());
+    EXPECT_TRUE(folder.Read("game.cso") == folder.Read("expected.cso"));
+    EXPECT_EQ(imagetest::Python(imagetest::kPythonCsoReader, {folder.File("game.cso"), folder.File("back.iso")}), "");
+    EXPECT_TRUE(folder.Read("back.iso") == image);
+
+    const std::string size = SizeText(expected.outputLength).str();
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"game.iso", "game.cso", "82020 bytes", size, expected.ratio.str()}));
+    EXPECT_EQ(expected.ratio, SavingRatioText(expected.outputLength, image.size()));
+    EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPaneFile), "game.cso");
+    EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPaneBytes), size);
+    EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPaneStatus), "Compression iso2cso Done !");
+    EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPanePercent), "0%");
+    EXPECT_TRUE(EnabledCommands().empty());
+    EXPECT_TRUE(dialog->ExitButton()->IsEnabled());
+    EXPECT_TRUE(dialog->LevelList()->IsEnabled());
+
+    uitest::Pump(200);
+    uitest::KeepForViewing(uitest::Screenshot(dialog), "compression-tools-iso2cso");
+
+    // Once the command has ended a drop is taken again.
+    ASSERT_TRUE(Drop(folder.File("other.cso")));
+    EXPECT_EQ(EnabledCommands(), std::vector<ToolCommand>{ToolCommand::Cso2Iso});
+    EXPECT_FALSE(dialog->LevelList()->IsEnabled());
+}
+
+TEST_F(CompressionToolsWindow, AFailedCommandLeavesTheCommandsDisabledUntilTheNextDrop)
+{
+    folder.Write("other.iso", std::string(40 * 2048, '\0')); // no "PSP" where the check reads
+    ASSERT_TRUE(Drop(folder.File("other.iso")));
+    Click(ToolCommand::Iso2Cso);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Code 50 PSP - invalid PSP iso  file header  " + folder.File("other.iso")});
+    EXPECT_FALSE(folder.Exists("other.cso"));
+    EXPECT_TRUE(EnabledCommands().empty());
+    Click(ToolCommand::Iso2Dax);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // A file no command takes changes nothing, not even the folder the
+    // next command looks in.
+    boxes.clear();
+    kit::ScratchFolder elsewhere;
+    ASSERT_TRUE(Drop(elsewhere.File("notes.txt")));
+    EXPECT_EQ(boxes, std::vector<std::string>{"invalid file format notes.txt"});
+    EXPECT_TRUE(EnabledCommands().empty());
+    EXPECT_EQ(Row(0)[0], "other.iso");
+    EXPECT_EQ(dialog->CurrentInputs().folder, folder.Path());
+
+    ASSERT_TRUE(Drop(folder.File("other.iso")));
+    EXPECT_EQ(EnabledCommands(), (std::vector<ToolCommand>{ToolCommand::Iso2Cso, ToolCommand::Iso2Dax}));
+    EXPECT_TRUE(dialog->ExitButton()->IsEnabled());
+}
+
+TEST_F(CompressionToolsWindow, ClosingDuringACommandWaitsForItsEnd)
+{
+    folder.Write("data.zdf", zlibtest::MixedBytes(300000));
+    ASSERT_TRUE(Drop(folder.File("data.zdf")));
+    bool shownAfterClose = false;
+    {
+        zlibtest::PumpHook hook([&] {
+            if (dialog->IsBusy() && !shownAfterClose) {
+                dialog->Close();
+                shownAfterClose = dialog->IsShown();
+            }
+        });
+        Click(ToolCommand::Zdf2Zcf);
+    }
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Compression zdf2zcf Done ! =>  data.zcf"});
+    ASSERT_TRUE(folder.Exists("data.zcf"));
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !dialog->IsShown(); }));
+}
+
+// Numbers and dd/mm/yyyy dates in every column; the last column tells the rows apart.
+TEST_F(CompressionToolsWindow, SortingByEachColumnOrdersNumbersAndDates)
+{
+    kelvo::SortableRows& rows = dialog->FileList()->Rows();
+    const std::vector<std::vector<std::string_view>> texts = {
+        {"100", "02/01/2024", "4294967295", "31/12/2023", "b"},
+        {"9", "31/12/2023", "2147483648", "01/01/2024", "a"},
+        {"25", "01/02/2024", "10", "15/06/1999", "c"},
+    };
+    for (const auto& row : texts)
+        rows.AddRow(row);
+    dialog->FileList()->RowsChanged();
+
+    const auto order = [&] {
+        std::string names;
+        for (std::size_t row = 0; row < rows.RowCount(); ++row)
+            names += rows.CellText(row, 4);
+        return names;
+    };
+    const auto clickHeader = [&](int column) {
+        wxListEvent event(wxEVT_LIST_COL_CLICK, dialog->FileList()->GetId());
+        event.SetEventObject(dialog->FileList());
+        event.m_col = column;
+        dialog->FileList()->GetEventHandler()->ProcessEvent(event);
+    };
+    const char* ascending[] = {"acb", "abc", "cab", "cba", "abc"};
+    for (int column = 0; column < 5; ++column) {
+        const std::string up = ascending[column];
+        clickHeader(column);
+        EXPECT_EQ(order(), up) << "column " << column;
+        EXPECT_EQ(dialog->FileList()->GetItemText(0, 4), up.substr(0, 1)) << "column " << column;
+        clickHeader(column);
+        EXPECT_EQ(order(), std::string(up.rbegin(), up.rend())) << "column " << column << " reversed";
+    }
+    uitest::Pump(100);
+}
+
+} // namespace
