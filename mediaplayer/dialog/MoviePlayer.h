@@ -1,0 +1,71 @@
+// The player control of the media player dialog: a wxMediaCtrl (GStreamer)
+// with the operations and the two events the dialog uses. Loading waits
+// (pumping events) until GStreamer knows the length and the picture size,
+// which it learns only some time after the load was accepted.
+#pragma once
+
+#include <wx/mediactrl.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <string>
+
+// wxMediaCtrl's best size is the picture's size plus the window's border.
+class CVideoControl : public wxMediaCtrl {
+public:
+    using wxMediaCtrl::wxMediaCtrl;
+    // The picture's size as GStreamer reports it; 0 × 0 before it knows.
+    wxSize GetVideoSize() const { return DoGetBestSize(); }
+};
+
+class CMoviePlayer {
+public:
+    // How long a load may take before the file counts as unplayable.
+    static constexpr int kLoadTimeoutMilliseconds = 10000;
+    // How often the playing position is reported.
+    static constexpr int kPositionIntervalMilliseconds = 250;
+
+    // The control becomes a child of parent, which owns it.
+    CMoviePlayer(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
+    ~CMoviePlayer();
+    CMoviePlayer(const CMoviePlayer&) = delete;
+    CMoviePlayer& operator=(const CMoviePlayer&) = delete;
+
+    CVideoControl* GetControl() const { return m_control; }
+
+    // Loads the file and waits until it is ready or the time-out passed.
+    // False when GStreamer cannot play it (no decoder for it, not media).
+    bool SetMediaPath(const std::string& path);
+    const std::string& GetMediaPath() const { return m_mediaPath; }
+
+    double GetDuration() const;
+    long GetVideoWidth() const;
+    long GetVideoHeight() const;
+    // The playing position in seconds.
+    double GetPosition() const;
+
+    // Hundredths of a decibel, -10000 (silent) to 0 (full).
+    void SetVolume(long hundredthsOfDecibel);
+    void SetKeepAspectRatio(bool keep);
+
+    bool Play();
+    bool Pause();
+    bool Stop();
+    // Shows the idle picture area again.
+    void ResetDisplay();
+    // Stops and forgets the media.
+    void CloseMedia();
+
+    std::function<void()> onPlaybackEnded;
+    std::function<void(double seconds)> onPositionChanged;
+
+private:
+    void OnLoaded(wxMediaEvent& event);
+    void OnFinished(wxMediaEvent& event);
+    void OnPositionTimer(wxTimerEvent& event);
+
+    CVideoControl* m_control = nullptr;
+    std::string m_mediaPath;
+    bool m_loadedEvent = false;
+    wxTimer m_positionTimer;
+};
