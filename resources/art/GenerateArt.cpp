@@ -1,17 +1,23 @@
 // Draws the program's pictures into the folder given on the command line:
 // the plug-in banners and the background, the button and program icons, the
 // progress-bar skins, the two splash pictures, the twelve month skins, the
-// About box's picture, icon and cursor, and the toolbar pattern.
+// About box's picture, icon and cursor, the toolbar pattern, and the
+// pictures of the tool dialogs (the Relinker, the media player and the
+// compression tools).
 #include "AboutArt.h"
 #include "Banner.h"
 #include "BmpEncoder.h"
 #include "Chime.h"
+#include "DialogBackdrops.h"
 #include "Icons.h"
+#include "MediaPlayerArt.h"
 #include "MonthSkin.h"
 #include "PaletteImage.h"
 #include "PngEncoder.h"
 #include "ProgressSkin.h"
+#include "RowPictures.h"
 #include "Splash.h"
+#include "ToolIcons.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +31,9 @@
 namespace {
 
 using Design = std::variant<BannerDesign, IconDesign, ProgressSkinDesign, SplashDesign, MonthSkinDesign,
-                            AboutDesign, CheckIconDesign, PointerCursorDesign, ToolbarPatternDesign, ChimeDesign>;
+                            AboutDesign, CheckIconDesign, PointerCursorDesign, ToolbarPatternDesign, ChimeDesign,
+                            ToolIconDesign, RowStripDesign, DialogBackdropDesign, PlayerBackdropDesign,
+                            EncodeSplashDesign>;
 
 struct Picture {
     const char* fileName;
@@ -34,6 +42,9 @@ struct Picture {
 
 // The four steps keep their colours on the buttons and on the splash.
 constexpr std::uint32_t kStep1 = 0x22A06B, kStep2 = 0x2F78D6, kStep3 = 0xEE8A1E, kStep4 = 0xD63A4F;
+constexpr std::uint32_t kMagenta = 0xFF00FF, kWhite = 0xFFFFFF;
+// The compression tools: CSO blue, DAX purple, ZCF/ZDF green.
+constexpr std::uint32_t kCso = 0x2F78D6, kDax = 0x8A4FD0, kZcf = 0x22A06B;
 
 // clang-format off
 const Picture kPictures[] = {
@@ -90,6 +101,46 @@ const Picture kPictures[] = {
     // The buttons' hover ticks (the table-file button has its own).
     {"hover445.wav", ChimeDesign{{1760.0}, 0.06}},
     {"hover500.wav", ChimeDesign{{1318.5}, 0.06}},
+
+    // The Relinker: button icons, background and the row pictures at two sizes.
+    {"icon290.png", ToolIconDesign{ToolSymbol::OpenFolder, 16, 0xF0B43A}},
+    {"icon291.png", ToolIconDesign{ToolSymbol::MasterStar, 16, 0xF7B500}},
+    {"icon292.png", ToolIconDesign{ToolSymbol::Relink,     16, 0xE8338A}},
+    {"icon294.png", ToolIconDesign{ToolSymbol::LoadList,   16, 0x2FA650}},
+    {"icon295.png", ToolIconDesign{ToolSymbol::SaveDisk,   16, 0x3567C0}},
+    {"icon296.png", ToolIconDesign{ToolSymbol::Exit,       16, kStep4}},
+    {"icon327.png", ToolIconDesign{ToolSymbol::MoveRows,   16, 0x2F78D6}},
+    {"icon333.png", ToolIconDesign{ToolSymbol::Speaker,    16, 0x2F78D6}},
+    {"icon334.png", ToolIconDesign{ToolSymbol::PackedNote, 16, 0xC98A3D}},
+    {"relinker382.bmp", DialogBackdropDesign{580, 450, 0xF1F4F8, 0xD3DBE5, 0x2F78D6, BackdropMotif::Chains}},
+    {"rows307.bmp", RowStripDesign{32, kMagenta}},
+    {"rows308.bmp", RowStripDesign{16, kMagenta}},
+
+    // The media player: button icons, window icon, hover cursor, the
+    // background's top and bottom, and the splash shown while a movie converts.
+    {"icon589.png", ToolIconDesign{ToolSymbol::OpenMovie, 20, 0xF0B43A}},
+    {"icon588.png", ToolIconDesign{ToolSymbol::Play,      20, 0x2FA650}},
+    {"icon587.png", ToolIconDesign{ToolSymbol::Stop,      20, kStep4}},
+    {"icon586.png", ToolIconDesign{ToolSymbol::Pause,     20, kStep3}},
+    {"icon583.png", ToolIconDesign{ToolSymbol::Camera,    20, 0x4A5566}},
+    {"icon591.png", ToolIconDesign{ToolSymbol::Exit,      20, kStep4}},
+    {"icon579.png", ToolIconDesign{ToolSymbol::PlayerMark, 32, 0x2F78D6}},
+    {"cursor546.png", PointerCursorDesign{32, 0x2FB4A8}},
+    {"player578.bmp", PlayerBackdropDesign{0, 410}},
+    {"player590.bmp", PlayerBackdropDesign{410, 40}},
+    {"encode600.bmp", EncodeSplashDesign{368, 208, kWhite, 0x24334D, 0x0B0F16, 0x7FB8F0, "ENCODING MOVIE",
+                                         "PLEASE WAIT"}},
+
+    // The compression tools: button icons, window icon and background.
+    {"icon563.png", ToolIconDesign{ToolSymbol::SqueezeDisc, 16, kCso}},
+    {"icon564.png", ToolIconDesign{ToolSymbol::ExpandDisc,  16, kCso}},
+    {"icon565.png", ToolIconDesign{ToolSymbol::ExpandPage,  16, kZcf}},
+    {"icon566.png", ToolIconDesign{ToolSymbol::SqueezePage, 16, kZcf}},
+    {"icon567.png", ToolIconDesign{ToolSymbol::ExpandDisc,  16, kDax}},
+    {"icon568.png", ToolIconDesign{ToolSymbol::SqueezeDisc, 16, kDax}},
+    {"icon571.png", ToolIconDesign{ToolSymbol::Exit,        16, kStep4}},
+    {"icon559.png", ToolIconDesign{ToolSymbol::CompressMark, 32, kZcf}},
+    {"tools562.bmp", DialogBackdropDesign{670, 270, 0xF0F4EF, 0xD2DCD3, kZcf, BackdropMotif::Chevrons}},
 };
 // clang-format on
 
@@ -111,6 +162,11 @@ std::vector<unsigned char> Encode(const Design& design)
                           [](const PointerCursorDesign& d) { return EncodePng(DrawPointerCursor(d)); },
                           [](const ToolbarPatternDesign& d) { return EncodeBmp8(ReduceToPalette(DrawToolbarPattern(d))); },
                           [](const ChimeDesign& d) { return EncodeChime(d); },
+                          [](const ToolIconDesign& d) { return EncodePng(DrawToolIcon(d)); },
+                          [](const RowStripDesign& d) { return EncodeBmp8(ReduceToPalette(DrawRowStrip(d), d.key)); },
+                          [](const DialogBackdropDesign& d) { return EncodeBmp8(ReduceToPalette(DrawDialogBackdrop(d))); },
+                          [](const PlayerBackdropDesign& d) { return EncodeBmp8(ReduceToPalette(DrawPlayerBackdrop(d))); },
+                          [](const EncodeSplashDesign& d) { return EncodeBmp8(ReduceToPalette(DrawEncodeSplash(d), d.key)); },
                       },
                       design);
 }

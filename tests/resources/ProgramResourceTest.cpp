@@ -1,6 +1,6 @@
-// The main window's pictures among the program's resources: each id found
-// under its type, decodable, of the intended size, transparent where the
-// window or the splash expects it and nowhere else.
+// The pictures among the program's resources (the main window's and the
+// tool dialogs'): each id found under its type, decodable, of the intended
+// size, transparent where the window or the splash expects it and nowhere else.
 #include "BitmapChecks.h"
 #include "PngChecks.h"
 #include "ResourceFile.h"
@@ -36,6 +36,12 @@ struct IconCase {
 
 const IconCase kIcons[] = {
     {128, 32}, {214, 24}, {215, 24}, {216, 24}, {217, 24}, {218, 24}, {220, 24}, {339, 24}, {429, 24},
+    // the Relinker's buttons
+    {290, 16}, {291, 16}, {292, 16}, {294, 16}, {295, 16}, {296, 16}, {327, 16}, {333, 16}, {334, 16},
+    // the media player's buttons and window
+    {589, 20}, {588, 20}, {587, 20}, {586, 20}, {583, 20}, {591, 20}, {579, 32},
+    // the compression tools' buttons and window
+    {563, 16}, {564, 16}, {565, 16}, {566, 16}, {567, 16}, {568, 16}, {571, 16}, {559, 32},
 };
 
 class ProgramIconTest : public testing::TestWithParam<IconCase> {};
@@ -76,6 +82,10 @@ const BitmapCase kBitmaps[] = {
     {364, 580, 96, kNoKey}, {365, 580, 96, kNoKey}, {366, 580, 96, kNoKey}, {367, 580, 96, kNoKey},
     {368, 580, 96, kNoKey}, {369, 580, 96, kNoKey}, {370, 580, 96, kNoKey}, {371, 580, 96, kNoKey},
     {372, 580, 96, kNoKey}, {373, 580, 96, kNoKey}, {374, 580, 96, kNoKey}, {378, 580, 96, kNoKey},
+    // the tool dialogs' backgrounds: the Relinker's, the media player's top and bottom, the compression tools'
+    {382, 580, 450, kNoKey}, {578, 892, 410, kNoKey}, {590, 892, 40, kNoKey}, {562, 670, 270, kNoKey},
+    // the media player's conversion splash
+    {600, 368, 208, kWhite},
 };
 
 class ProgramBitmapTest : public testing::TestWithParam<BitmapCase> {};
@@ -111,6 +121,47 @@ TEST_P(ProgramBitmapTest, KeyColourOnlyOutsideTheSplashAndNeverInASkin)
 INSTANTIATE_TEST_SUITE_P(Ids, ProgramBitmapTest, testing::ValuesIn(kBitmaps),
                          [](const auto& info) { return std::to_string(info.param.id); });
 
+// The Relinker's row pictures: 21 squares side by side, each with the key
+// colour around it and a picture inside.
+TEST(ProgramResourceTest, RowStripsHoldTwentyOneKeyedPictures)
+{
+    constexpr int kPictures = 21;
+    for (int side : {32, 16}) {
+        const int id = side == 32 ? 307 : 308;
+        const std::string_view bytes = Bytes("BITMAP", id);
+        ASSERT_TRUE(IsBmp8(bytes, side * kPictures, side)) << id;
+        for (int cell = 0; cell < kPictures; ++cell) {
+            const int left = cell * side, last = side - 1;
+            for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
+                EXPECT_EQ(Bmp8Pixel(bytes, left + x, y), kMagenta) << id << " picture " << cell;
+            int drawn = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    drawn += Bmp8Pixel(bytes, left + x, y) != kMagenta;
+            EXPECT_GT(drawn, side * side / 4) << id << " picture " << cell;
+        }
+    }
+}
+
+// The hover cursors are loaded with their hot spot at (1, 1): the arrow's tip.
+TEST(ProgramResourceTest, CursorsPointFromTheirHotSpot)
+{
+    for (int id : {493, 546}) {
+        RgbaPicture picture;
+        ASSERT_TRUE(DecodePngRgba(Bytes("CURSOR", id), picture)) << id;
+        EXPECT_EQ(picture.width, 32);
+        EXPECT_EQ(picture.height, 32);
+        EXPECT_EQ(picture.Alpha(1, 1), 255) << id;
+        // Above and left of the tip only the outline's soft edge.
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_LT(picture.Alpha(i, 0), 255) << id << " x " << i;
+            EXPECT_LT(picture.Alpha(0, i), 255) << id << " y " << i;
+        }
+        EXPECT_EQ(picture.Alpha(31, 0), 0) << id;
+        EXPECT_EQ(picture.Alpha(31, 31), 0) << id;
+    }
+}
+
 // Pictures that stand for different things must not look alike.
 TEST(ProgramResourceTest, EachFamilyHasNoTwoEqualPictures)
 {
@@ -121,6 +172,9 @@ TEST(ProgramResourceTest, EachFamilyHasNoTwoEqualPictures)
         {"BITMAP", {368, 367, 371, 364, 372, 370, 369, 365, 378, 374, 373, 366}}, // January to December
         {"BITMAP", {207, 284, 285, 286, 297, 338}},
         {"ICON", {214, 215, 216, 217, 218, 220, 339, 429}},
+        {"ICON", {290, 291, 292, 294, 295, 296, 327, 333, 334}},
+        {"ICON", {589, 588, 587, 586, 583, 591}},
+        {"ICON", {563, 564, 565, 566, 567, 568, 571}},
     };
     for (const auto& family : families)
         for (std::size_t i = 0; i < family.ids.size(); ++i) {
