@@ -9,6 +9,11 @@
 
 #include "HelperSource.h"
 
+#include "CompressionToolsDialog.h"
+#include "MediaPlayerDialog.h"
+#include "RelinkerDialog.h"
+
+#include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -104,9 +109,21 @@ void MainWindow::OnToolDialog(wxCommandEvent& event)
     if (!m_settings.savePath.empty() && ::chdir(m_settings.savePath.c_str()) != 0) {
         // The tool then starts in the current folder.
     }
-    wxMenuItem* item = GetMenuBar()->FindItem(event.GetId());
-    const wxString name = item ? item->GetItemLabelText() : wxString("This tool");
-    ::ShowMessageBox(this, name + " is not built yet.", kProgramTitle, wxOK | wxICON_INFORMATION);
+    // The tools keep their values (last folder, column widths) in the program's profile.
+    wxConfigBase* previous = wxConfigBase::Set(&m_profile.Config());
+    switch (event.GetId()) {
+    case kCmdZlibTools:
+        RunCompressionToolsDialog(this);
+        break;
+    case kCmdMediaPlayer:
+        RunMediaPlayerDialog(this);
+        break;
+    case kCmdRelinker:
+        kelvo::relinker::RunRelinkerDialog(this);
+        break;
+    }
+    wxConfigBase::Set(previous);
+    m_profile.Config().Flush();
     LoadProfile();
 }
 

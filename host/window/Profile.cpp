@@ -49,6 +49,11 @@ void Profile::Write(const ProfileValues& values)
     m_config->Flush();
 }
 
+wxConfigBase& Profile::Config()
+{
+    return *m_config;
+}
+
 std::string Profile::DefaultPath()
 {
     std::string folder;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class wxConfigBase;
 class wxFileConfig;
 
 struct ProfileValues {
@@ -24,6 +25,9 @@ public:
 
     ProfileValues Read() const;
     void Write(const ProfileValues& values);
+
+    // The same file for the tool dialogs, which keep their values through wxConfigBase.
+    wxConfigBase& Config();
 
     // $XDG_CONFIG_HOME (or ~/.config) + "/kelvo/Kelvo v2.0.ini".
     static std::string DefaultPath();

@@ -2,12 +2,15 @@
 // the four step buttons, failures, closing.
 #include "MainWindow.h"
 
+#include "CompressionToolsDialog.h"
 #include "ControlIds.h"
 #include "DisplayText.h"
 #include "LogListBox.h"
+#include "MediaPlayerDialog.h"
 #include "MessageBoxes.h"
 #include "PluginModuleFile.h"
 #include "PursuitPakFixture.h"
+#include "RelinkerDialog.h"
 #include "../Latin1NamePlugin.h"
 
 #include "FixtureBytes.h"
@@ -20,6 +23,7 @@
 #include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/mstream.h>
+#include <wx/testing.h>
 
 namespace {
 
@@ -272,4 +276,16 @@ TEST_F(MainWindowTest, TheChosenSoundPlaysWithTheCompletionNotice)
     Press(kIdExtractLba);
     EXPECT_TRUE(Boxed("Extracting LBA done"));
     ::unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(MainWindowTest, TheToolsMenuOpensEachToolDialog)
+{
+    Open();
+    const auto choose = [this](int command) {
+        wxCommandEvent menu(wxEVT_MENU, command);
+        window->GetEventHandler()->ProcessEvent(menu);
+    };
+    wxTEST_DIALOG(choose(kCmdRelinker), wxExpectDismissableModal<kelvo::relinker::RelinkerDialog>(wxID_OK));
+    wxTEST_DIALOG(choose(kCmdZlibTools), wxExpectDismissableModal<CompressionToolsDialog>(wxID_OK));
+    wxTEST_DIALOG(choose(kCmdMediaPlayer), wxExpectDismissableModal<CMediaPlayerDialog>(wxID_OK));
 }
