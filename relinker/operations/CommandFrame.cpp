@@ -28,6 +28,35 @@ void UntickAllRows(SortableRows& rows)
         rows.SetTicked(row, false);
 }
 
+CommandOutcome StopWithWarning(RelinkerList& list, std::string text)
+{
+    UntickAllRows(list.rows);
+    return WarningOutcome(std::move(text));
+}
+
+std::string TickedRowsProblem(const RelinkerList& list, const char* noTickedText, RelinkerFeedback& feedback)
+{
+    if (list.rows.RowCount() == 0)
+        return kNoRowsLoaded;
+    if (CountTickedRows(list.rows, feedback) == 0)
+        return noTickedText;
+    return {};
+}
+
+std::string ForEachTickedRow(RelinkerList& list, RelinkerFeedback& feedback, const TickedRowWork& work)
+{
+    for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
+        if (list.rows.IsTicked(row)) {
+            std::string failure = work(row);
+            if (!failure.empty())
+                return failure;
+            list.rows.SetTicked(row, false);
+        }
+        feedback.Pump();
+    }
+    return {};
+}
+
 std::size_t CountTickedRows(const SortableRows& rows, RelinkerFeedback& feedback)
 {
     std::size_t ticked = 0;

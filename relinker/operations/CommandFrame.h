@@ -16,6 +16,21 @@ CommandOutcome InformationOutcome(std::string text);
 // Clears every row's tick, as a failed command leaves them.
 void UntickAllRows(SortableRows& rows);
 
+// A command that fails after its first checks: every tick goes.
+CommandOutcome StopWithWarning(RelinkerList& list, std::string text);
+
+inline constexpr char kNoRowsLoaded[] = " error ! => please click the Load button ";
+
+// The checks every row command starts with: rows loaded, and at least one
+// ticked (else noTickedText). Empty when both hold, else the warning's text.
+std::string TickedRowsProblem(const RelinkerList& list, const char* noTickedText, RelinkerFeedback& feedback);
+
+// Runs work on every ticked row in order, pumping over the others; a row
+// whose work succeeds (returns "") is unticked. Stops at the first failure
+// and returns its text; empty when every ticked row went through.
+using TickedRowWork = std::function<std::string(std::size_t row)>;
+std::string ForEachTickedRow(RelinkerList& list, RelinkerFeedback& feedback, const TickedRowWork& work);
+
 // Counts the ticked rows, pumping once per row.
 std::size_t CountTickedRows(const SortableRows& rows, RelinkerFeedback& feedback);
 

@@ -15,32 +15,9 @@
 namespace kelvo::relinker {
 namespace {
 
-constexpr char kNoRows[] = " error ! => please click the Load button ";
-
 std::string Reason()
 {
     return std::strerror(errno);
-}
-
-// Steps 4 and 5 of every command: rows loaded and at least one ticked.
-bool CheckTicked(RelinkerList& list, const char* noTickedText, RelinkerFeedback& feedback, CommandOutcome& failure)
-{
-    if (list.rows.RowCount() == 0) {
-        failure = WarningOutcome(kNoRows);
-        return false;
-    }
-    if (CountTickedRows(list.rows, feedback) == 0) {
-        failure = WarningOutcome(noTickedText);
-        return false;
-    }
-    return true;
-}
-
-// A failure after the checks: every tick goes.
-CommandOutcome Stop(RelinkerList& list, std::string text)
-{
-    UntickAllRows(list.rows);
-    return WarningOutcome(std::move(text));
 }
 
 CommandOutcome Finish(RelinkerFeedback& feedback, std::string doneText, const char* statusText)
@@ -103,38 +80,33 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
     std::uint64_t imageLength = 0;
     if (!image.OpenRead(imagePath) || !image.Size(imageLength))
         return WarningOutcome(FormatString("Code 901 - Open failed on input file %s", imagePath.c_str()).str());
-    CommandOutcome failure;
-    if (!CheckTicked(list, " error ! => please enable row check box files for Extracting Files ", feedback, failure))
-        return Stop(list, failure.text);
+    if (std::string problem =
+            TickedRowsProblem(list, " error ! => please enable row check box files for Extracting Files ", feedback);
+        !problem.empty())
+        return StopWithWarning(list, problem);
 
     const bool sectors = StartsCountSectors(list, imagePath);
     const std::string folder = EntryFolder(list);
-    for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
-        if (!list.rows.IsTicked(row)) {
-            feedback.Pump();
-            continue;
-        }
+    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         EntryRow entry;
         std::string text;
         if (!ReadEntryRow(list, row, sectors, entry, text))
-            return Stop(list, text);
+            return text;
         ShowRowAsMaster(list, entry);
         ShowWork(feedback, "Extracting File........", entry.fileName, entry.size);
         if (!RangeFits(entry.offset, entry.size, imageLength))
-            return Stop(list, " error ! => extracting file size > original size ");
+            return std::string(" error ! => extracting file size > original size ");
         std::string path;
         if (!EntryFilePath(folder, entry.fileName, path, text))
-            return Stop(list, text);
+            return text;
         const BlockRead read = [&](std::uint64_t at, char* buffer, std::size_t length) {
             return image.ReadAt(entry.offset + at, buffer, length);
         };
-        text = WriteEntryFile(path, entry.size, entry.size, read, "Code 903 Write failed on output file",
+        return WriteEntryFile(path, entry.size, entry.size, read, "Code 903 Write failed on output file",
                               "Code 902 - Read failed on input file " + imagePath, feedback);
-        if (!text.empty())
-            return Stop(list, text);
-        feedback.Pump();
-        list.rows.SetTicked(row, false);
-    }
+    });
+    if (!failure.empty())
+        return StopWithWarning(list, failure);
     return Finish(feedback, "Extracting FILES done ! > Folder " + FolderText(folder), nullptr);
 }
 
@@ -143,17 +115,13 @@ CommandOutcome ReplaceTickedWithDummy(RelinkerList& list, int dummyBytes, Relink
     if (dummyBytes < 0 || dummyBytes > 16)
         return WarningOutcome(" error ! => choose a dummy size of 0 to 16 bytes ");
     feedback.SetStatusText(kPaneStatus, "Please Wait...Replacing");
-    CommandOutcome failure;
-    if (!CheckTicked(list, " error ! => please enable row check box files for Replace with Dummy Files ", feedback,
-                     failure))
-        return Stop(list, failure.text);
+    if (std::string problem = TickedRowsProblem(
+            list, " error ! => please enable row check box files for Replace with Dummy Files ", feedback);
+        !problem.empty())
+        return StopWithWarning(list, problem);
 
     const std::string folder = EntryFolder(list);
-    for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
-        if (!list.rows.IsTicked(row)) {
-            feedback.Pump();
-            continue;
-        }
+    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         EntryRow entry;
         std::string text;
         // The start and size only show; a dummy does not need them to be numbers.
@@ -162,25 +130,25 @@ CommandOutcome ReplaceTickedWithDummy(RelinkerList& list, int dummyBytes, Relink
         ShowWork(feedback, "Replace File........", entry.fileName, static_cast<std::uint64_t>(dummyBytes));
         std::string path;
         if (!EntryFilePath(folder, entry.fileName, path, text))
-            return Stop(list, text);
+            return text;
         text = WriteEntryFile(path, static_cast<std::uint64_t>(dummyBytes), 0, {},
                               "Code 903d Write failed on output file", {}, feedback);
-        if (!text.empty())
-            return Stop(list, text);
-        feedback.Pump();
-        list.rows.SetTicked(row, false);
-        list.rows.SetCellImage(row, kIconDummy);
-    }
+        if (text.empty())
+            list.rows.SetCellImage(row, kIconDummy);
+        return text;
+    });
+    if (!failure.empty())
+        return StopWithWarning(list, failure);
     return Finish(feedback, "Replace With Dummy FILES done ! > Folder " + FolderText(folder),
                   "Done Replace Dummy File(s)");
 }
 
 CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& feedback)
 {
-    CommandOutcome failure;
-    if (!CheckTicked(list, " error ! => please enable row check box files for Replace with Master File ", feedback,
-                     failure))
-        return Stop(list, failure.text);
+    if (std::string problem = TickedRowsProblem(
+            list, " error ! => please enable row check box files for Replace with Master File ", feedback);
+        !problem.empty())
+        return StopWithWarning(list, problem);
 
     // The master entry is never overwritten, even when ticked.
     for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
@@ -192,38 +160,32 @@ CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& fee
     std::string masterPath;
     std::string text;
     if (list.master.fileName.empty())
-        return Stop(list, "Code 903r Read failed on input file (choose a master file first)");
+        return StopWithWarning(list, "Code 903r Read failed on input file (choose a master file first)");
     if (!EntryFilePath(folder, list.master.fileName, masterPath, text))
-        return Stop(list, text);
+        return StopWithWarning(list, text);
     BinaryFile master;
     std::uint64_t masterLength = 0;
     if (!master.OpenRead(masterPath) || !master.Size(masterLength))
-        return Stop(list, "Code 903r Read failed on input file " + masterPath + " (" + Reason() + ")");
+        return StopWithWarning(list, "Code 903r Read failed on input file " + masterPath + " (" + Reason() + ")");
 
-    for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
-        if (!list.rows.IsTicked(row)) {
-            feedback.Pump();
-            continue;
-        }
+    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         const std::string fileName(list.rows.CellText(row, kFileName));
         ShowWork(feedback, "Replace File........", fileName, masterLength);
         std::string path;
         if (!EntryFilePath(folder, fileName, path, text))
-            return Stop(list, text);
+            return text;
         // Another row naming the master's own file: rewriting it would
         // destroy the very bytes being copied.
-        if (!SameFile(path, masterPath)) {
-            const BlockRead read = [&master](std::uint64_t at, char* buffer, std::size_t length) {
-                return master.ReadAt(at, buffer, length);
-            };
-            text = WriteEntryFile(path, masterLength, masterLength, read, "Code 903d Write failed on output file",
-                                  "Code 903r Read failed on input file " + masterPath, feedback);
-            if (!text.empty())
-                return Stop(list, text);
-        }
-        feedback.Pump();
-        list.rows.SetTicked(row, false);
-    }
+        if (SameFile(path, masterPath))
+            return std::string();
+        const BlockRead read = [&master](std::uint64_t at, char* buffer, std::size_t length) {
+            return master.ReadAt(at, buffer, length);
+        };
+        return WriteEntryFile(path, masterLength, masterLength, read, "Code 903d Write failed on output file",
+                              "Code 903r Read failed on input file " + masterPath, feedback);
+    });
+    if (!failure.empty())
+        return StopWithWarning(list, failure);
     const std::string done = "Replace With Master FILE done ! > Folder " + FolderText(folder);
     return Finish(feedback, done, done.c_str());
 }
@@ -235,40 +197,35 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
     std::uint64_t imageLength = 0;
     if (!image.OpenReadWrite(imagePath) || !image.Size(imageLength))
         return WarningOutcome(FormatString("Code 1001 - Open failed on input file %s", imagePath.c_str()).str());
-    CommandOutcome failure;
-    if (!CheckTicked(list, " error ! => please enable row check box files for Replacing Files ", feedback, failure))
-        return Stop(list, failure.text);
+    if (std::string problem =
+            TickedRowsProblem(list, " error ! => please enable row check box files for Replacing Files ", feedback);
+        !problem.empty())
+        return StopWithWarning(list, problem);
 
     const bool sectors = StartsCountSectors(list, imagePath);
     const std::string folder = EntryFolder(list);
-    for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
-        if (!list.rows.IsTicked(row)) {
-            feedback.Pump();
-            continue;
-        }
+    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         EntryRow entry;
         std::string text;
         if (!ReadEntryRow(list, row, sectors, entry, text))
-            return Stop(list, text);
+            return text;
         ShowRowAsMaster(list, entry);
         ShowWork(feedback, "Replacing File........", entry.fileName, entry.size);
         std::string path;
         if (!EntryFilePath(folder, entry.fileName, path, text))
-            return Stop(list, text);
+            return text;
         BinaryFile source;
         std::uint64_t sourceLength = 0;
         const std::string readFailure = "Code 1003 Read failed on output file " + path;
         if (!source.OpenRead(path) || !source.Size(sourceLength))
-            return Stop(list, readFailure);
+            return readFailure;
         if (sourceLength > entry.size)
-            return Stop(list, FormatString(" error ! => %s Existing file size > original size ", entry.fileName.c_str())
-                                  .str());
+            return FormatString(" error ! => %s Existing file size > original size ", entry.fileName.c_str()).str();
         // The image must already hold the whole range: inject changes bytes
         // in place and never grows the image.
         if (!RangeFits(entry.offset, entry.size, imageLength))
-            return Stop(list, FormatString(" error ! => %s injecting range > original image size ",
-                                           entry.fileName.c_str())
-                                  .str());
+            return FormatString(" error ! => %s injecting range > original image size ", entry.fileName.c_str())
+                .str();
         const BlockRead read = [&source](std::uint64_t at, char* buffer, std::size_t length) {
             return source.ReadAt(at, buffer, length);
         };
@@ -279,16 +236,17 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
         case TransferFault::None:
             break;
         case TransferFault::Read:
-            return Stop(list, readFailure + " (" + Reason() + ")");
+            return readFailure + " (" + Reason() + ")";
         case TransferFault::Write:
-            return Stop(list, "Code 1004 - Write failed on input file " + imagePath + " (" + Reason() + ")");
+            return "Code 1004 - Write failed on input file " + imagePath + " (" + Reason() + ")";
         }
-        feedback.Pump();
-        list.rows.SetTicked(row, false);
         list.rows.SetCellImage(row, kIconInjected);
-    }
+        return std::string();
+    });
+    if (!failure.empty())
+        return StopWithWarning(list, failure);
     if (!image.Close())
-        return Stop(list, "Code 1004 - Write failed on input file " + imagePath + " (" + Reason() + ")");
+        return StopWithWarning(list, "Code 1004 - Write failed on input file " + imagePath + " (" + Reason() + ")");
     return Finish(feedback, "Inject File(s) done ! > Folder " + FolderText(folder), "Injected File(s) done !");
 }
 

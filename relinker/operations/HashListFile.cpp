@@ -87,7 +87,7 @@ CommandOutcome SaveHashFile(const RelinkerList& list, RelinkerFeedback& feedback
         // As before: the empty hash list is left in place.
         if (!out.Commit())
             return writeFailure();
-        return WarningOutcome(" error ! => please click the Load button ");
+        return WarningOutcome(kNoRowsLoaded);
     }
     if (list.form == ListForm::Pipe && list.columnCount > 5)
         return WarningOutcome(" error ! => text format too large ");

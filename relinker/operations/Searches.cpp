@@ -8,8 +8,6 @@
 namespace kelvo::relinker {
 namespace {
 
-constexpr char kNoRows[] = " error ! => please click the Load button ";
-
 CommandOutcome Fail(RelinkerList& list, const char* text)
 {
     UntickAllRows(list.rows);
@@ -73,7 +71,7 @@ CommandOutcome Search(RelinkerList& list, std::string_view wanted, Side side, co
     SortableRows& rows = list.rows;
     const std::size_t count = rows.RowCount();
     if (count == 0)
-        return Fail(list, kNoRows);
+        return Fail(list, kNoRowsLoaded);
     for (std::size_t row = 0; row < count; ++row) {
         if (kind.neededColumn >= 0 && rows.CellText(row, kind.neededColumn).empty())
             return Fail(list, kind.missingText);

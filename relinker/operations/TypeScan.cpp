@@ -43,29 +43,21 @@ CommandOutcome ScanTickedTypes(RelinkerList& list, const std::string& imagePath,
     std::uint64_t imageLength = 0;
     if (!image.OpenRead(imagePath) || !image.Size(imageLength))
         return WarningOutcome(FormatString("Code 901 - Open failed on input file %s", imagePath.c_str()).str());
-    auto stop = [&list](std::string text) {
-        UntickAllRows(list.rows);
-        return WarningOutcome(std::move(text));
-    };
-    if (list.rows.RowCount() == 0)
-        return stop(" error ! => please click the Load button ");
-    if (CountTickedRows(list.rows, feedback) == 0)
-        return stop(" error ! => please enable row check box files for scanning Files Name ");
+    if (std::string problem =
+            TickedRowsProblem(list, " error ! => please enable row check box files for scanning Files Name ", feedback);
+        !problem.empty())
+        return StopWithWarning(list, problem);
 
     const bool sectors = StartsCountSectors(list, imagePath);
-    for (std::size_t row = 0; row < list.rows.RowCount(); ++row) {
-        if (!list.rows.IsTicked(row)) {
-            feedback.Pump();
-            continue;
-        }
+    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         EntryRow entry;
         std::string text;
         if (!ReadEntryRow(list, row, sectors, entry, text))
-            return stop(text);
+            return text;
         ShowRowAsMaster(list, entry);
         feedback.Pump();
         if (!RangeFits(entry.offset, entry.size, imageLength))
-            return stop(" error ! => seek file size > original size ");
+            return std::string(" error ! => seek file size > original size ");
         feedback.SetStatusText(kPaneStatus, "Scanning File........");
         feedback.SetStatusText(kPaneFile, entry.fileName);
         feedback.SetStatusText(kPaneBytes, BytesText(entry.size));
@@ -74,13 +66,14 @@ CommandOutcome ScanTickedTypes(RelinkerList& list, const std::string& imagePath,
         std::string_view bytes;
         if (entry.size >= sizeof head) {
             if (!image.ReadAt(entry.offset, head, sizeof head))
-                return stop("Code 902 - Read failed on input file " + imagePath + " (" + std::strerror(errno) + ")");
+                return "Code 902 - Read failed on input file " + imagePath + " (" + std::strerror(errno) + ")";
             bytes = std::string_view(head, sizeof head);
         }
         list.rows.SetCellImage(row, EntryKindIcon(bytes));
-        feedback.Pump();
-        list.rows.SetTicked(row, false);
-    }
+        return std::string();
+    });
+    if (!failure.empty())
+        return StopWithWarning(list, failure);
     feedback.SetPercent(0);
     return InformationOutcome("Scanning Files Name done ! ");
 }
