@@ -34,7 +34,14 @@ wxBitmap DrawStandIn()
 CEncodeSplash::CEncodeSplash(wxWindow* parent)
 {
     CDibImage picture;
-    const wxBitmap bitmap = picture.LoadFromResource(kBitmapId) ? picture.GetBitmap() : DrawStandIn();
+    wxBitmap bitmap;
+    if (picture.LoadFromResource(kBitmapId)) {
+        bitmap = picture.GetBitmap();
+        // The picture's white surround is not part of the splash.
+        bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    } else {
+        bitmap = DrawStandIn();
+    }
     m_window = new wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_PARENT | wxSPLASH_NO_TIMEOUT, 0, parent, wxID_ANY,
                                   wxDefaultPosition, wxDefaultSize,
                                   wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT);
