@@ -42,18 +42,18 @@ struct WordTable {
 
 // x is a ring of eight vectors holding the last sixteen schedule words of
 // both blocks (two words of each per vector, the first block in the low
-// half). Step k (0 to 31) makes words 16 + 2k and 17 + 2k in x[k % 8] and
-// stores them plus their constants.
-SHA512_INLINE void ScheduleStep(__m256i x[8], int i, int k, WordTable& table)
+// half). Step i of a group of eight makes the next two words of each block
+// in x[i] and stores them plus their constants (from constants + 2i) at
+// out + 4i.
+SHA512_INLINE void ScheduleStep(__m256i x[8], int i, std::uint64_t* out, const std::uint64_t* constants)
 {
     const __m256i w15 = _mm256_alignr_epi8(x[(i + 1) & 7], x[i], 8);
     const __m256i w7 = _mm256_alignr_epi8(x[(i + 5) & 7], x[(i + 4) & 7], 8);
     const __m256i next = _mm256_add_epi64(_mm256_add_epi64(x[i], SmallSigma0(w15)),
                                           _mm256_add_epi64(w7, SmallSigma1(x[(i + 7) & 7])));
     x[i] = next;
-    const __m256i constants = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(kSha512RoundConstants + 16 + 2 * k)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(table.wk + 32 + 4 * k), _mm256_add_epi64(next, constants));
+    const __m256i k = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(constants + 2 * i)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_add_epi64(next, k));
 }
 
 // Loads two blocks into x and stores their first sixteen words plus constants.
@@ -138,33 +138,41 @@ SHA512_INLINE void Round(std::uint64_t a, std::uint64_t b, std::uint64_t& d, std
 
 // One block's 80 rounds from its words in now (the table plus 0 for the
 // first block, plus 2 for the second), with sixteen schedule steps of the
-// next pair from firstStep on: two every eight rounds up to round 64.
+// next pair beside them (two every eight rounds up to round 64), written
+// from out on with the constants from constants on.
 // Not inlined, and its loop rolled: with the caller around it the compiler
 // ran out of registers, and fully unrolled code no longer fits the
-// processor's decoded-instruction cache.
+// processor's decoded-instruction cache. The steps write through pointers
+// that advance with the loop: working each address out from a step number
+// took integer instructions from the rounds, which are what limit the speed.
 __attribute__((noinline)) SHA512_TARGET void RoundsScheduling(std::uint64_t hash[8], const std::uint64_t* now,
-                                                              __m256i x[8], int firstStep, WordTable& next)
+                                                              __m256i x[8], std::uint64_t* out,
+                                                              const std::uint64_t* constants)
 {
     SHA512_LOAD_STATE;
-#pragma GCC unroll 1
-    for (int part = 0; part < 2; ++part) {
-        const std::uint64_t* wk = now + 64 * part;
-        const int step = firstStep + 8 * part;
-        ScheduleStep(x, 0, step, next);
-        SHA512_EIGHT_ROUNDS(wk);
-        ScheduleStep(x, 1, step + 1, next);
-        ScheduleStep(x, 2, step + 2, next);
-        SHA512_EIGHT_ROUNDS(wk + 16);
-        ScheduleStep(x, 3, step + 3, next);
-        ScheduleStep(x, 4, step + 4, next);
-        SHA512_EIGHT_ROUNDS(wk + 32);
-        ScheduleStep(x, 5, step + 5, next);
-        ScheduleStep(x, 6, step + 6, next);
-        SHA512_EIGHT_ROUNDS(wk + 48);
-        ScheduleStep(x, 7, step + 7, next);
-    }
-    SHA512_EIGHT_ROUNDS(now + 128);
-    SHA512_EIGHT_ROUNDS(now + 144);
+    // The end is hidden in memory: with two known turns the compiler
+    // unrolled the loop in spite of a pragma, making the code 10 KB, not 6.
+    const std::uint64_t* end = now + 128;
+    asm("" : "+m"(end));
+    do {
+        ScheduleStep(x, 0, out, constants);
+        SHA512_EIGHT_ROUNDS(now);
+        ScheduleStep(x, 1, out, constants);
+        ScheduleStep(x, 2, out, constants);
+        SHA512_EIGHT_ROUNDS(now + 16);
+        ScheduleStep(x, 3, out, constants);
+        ScheduleStep(x, 4, out, constants);
+        SHA512_EIGHT_ROUNDS(now + 32);
+        ScheduleStep(x, 5, out, constants);
+        ScheduleStep(x, 6, out, constants);
+        SHA512_EIGHT_ROUNDS(now + 48);
+        ScheduleStep(x, 7, out, constants);
+        now += 64;
+        out += 32;
+        constants += 16;
+    } while (now != end);
+    SHA512_EIGHT_ROUNDS(now);
+    SHA512_EIGHT_ROUNDS(now + 16);
     SHA512_ADD_STATE;
 }
 
@@ -198,7 +206,7 @@ void Sha512BlocksAvx2(std::uint64_t hash[8], const std::uint8_t* data, std::size
 #pragma GCC unroll 1
     for (int step = 0; step < 32; step += 8) {
         for (int i = 0; i < 8; ++i)
-            ScheduleStep(x, i, step + i, tables[0]);
+            ScheduleStep(x, i, tables[0].wk + 32 + 4 * step, kSha512RoundConstants + 16 + 2 * step);
     }
     int now = 0;
     for (;;) {
@@ -217,7 +225,8 @@ void Sha512BlocksAvx2(std::uint64_t hash[8], const std::uint8_t* data, std::size
         LoadPair(x, data, blocks >= 2 ? data + 128 : data, next);
 #pragma GCC unroll 1
         for (int block = 0; block < 2; ++block)
-            RoundsScheduling(hash, words + 2 * block, x, 16 * block, next);
+            RoundsScheduling(hash, words + 2 * block, x, next.wk + 32 + 64 * block,
+                             kSha512RoundConstants + 16 + 32 * block);
         now ^= 1;
     }
 }
