@@ -57,6 +57,19 @@ std::string ForEachTickedRow(RelinkerList& list, RelinkerFeedback& feedback, con
     return {};
 }
 
+std::string ForEachTickedEntry(RelinkerList& list, bool sectors, RelinkerFeedback& feedback,
+                               const TickedEntryWork& work)
+{
+    return ForEachTickedRow(list, feedback, [&](std::size_t row) {
+        EntryRow entry;
+        std::string failure;
+        if (!ReadEntryRow(list, row, sectors, entry, failure))
+            return failure;
+        ShowRowAsMaster(list, entry);
+        return work(row, entry);
+    });
+}
+
 std::size_t CountTickedRows(const SortableRows& rows, RelinkerFeedback& feedback)
 {
     std::size_t ticked = 0;

@@ -31,6 +31,12 @@ std::string TickedRowsProblem(const RelinkerList& list, const char* noTickedText
 using TickedRowWork = std::function<std::string(std::size_t row)>;
 std::string ForEachTickedRow(RelinkerList& list, RelinkerFeedback& feedback, const TickedRowWork& work);
 
+// The same over the ticked rows read as entries of the image (starts in
+// sectors or bytes), each shown in the master fields before its work.
+using TickedEntryWork = std::function<std::string(std::size_t row, const EntryRow& entry)>;
+std::string ForEachTickedEntry(RelinkerList& list, bool sectors, RelinkerFeedback& feedback,
+                               const TickedEntryWork& work);
+
 // Counts the ticked rows, pumping once per row.
 std::size_t CountTickedRows(const SortableRows& rows, RelinkerFeedback& feedback);
 

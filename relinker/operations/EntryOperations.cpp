@@ -87,12 +87,8 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
 
     const bool sectors = StartsCountSectors(list, imagePath);
     const std::string folder = EntryFolder(list);
-    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
-        EntryRow entry;
+    const auto work = [&](std::size_t row, const EntryRow& entry) {
         std::string text;
-        if (!ReadEntryRow(list, row, sectors, entry, text))
-            return text;
-        ShowRowAsMaster(list, entry);
         ShowWork(feedback, "Extracting File........", entry.fileName, entry.size);
         if (!RangeFits(entry.offset, entry.size, imageLength))
             return std::string(" error ! => extracting file size > original size ");
@@ -104,7 +100,8 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
         };
         return WriteEntryFile(path, entry.size, entry.size, read, "Code 903 Write failed on output file",
                               "Code 902 - Read failed on input file " + imagePath, feedback);
-    });
+    };
+    const std::string failure = ForEachTickedEntry(list, sectors, feedback, work);
     if (!failure.empty())
         return StopWithWarning(list, failure);
     return Finish(feedback, "Extracting FILES done ! > Folder " + FolderText(folder), nullptr);
@@ -204,12 +201,8 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
 
     const bool sectors = StartsCountSectors(list, imagePath);
     const std::string folder = EntryFolder(list);
-    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
-        EntryRow entry;
+    const auto work = [&](std::size_t row, const EntryRow& entry) {
         std::string text;
-        if (!ReadEntryRow(list, row, sectors, entry, text))
-            return text;
-        ShowRowAsMaster(list, entry);
         ShowWork(feedback, "Replacing File........", entry.fileName, entry.size);
         std::string path;
         if (!EntryFilePath(folder, entry.fileName, path, text))
@@ -242,7 +235,8 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
         }
         list.rows.SetCellImage(row, kIconInjected);
         return std::string();
-    });
+    };
+    const std::string failure = ForEachTickedEntry(list, sectors, feedback, work);
     if (!failure.empty())
         return StopWithWarning(list, failure);
     if (!image.Close())

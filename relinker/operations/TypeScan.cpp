@@ -49,12 +49,8 @@ CommandOutcome ScanTickedTypes(RelinkerList& list, const std::string& imagePath,
         return StopWithWarning(list, problem);
 
     const bool sectors = StartsCountSectors(list, imagePath);
-    const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
-        EntryRow entry;
+    const auto work = [&](std::size_t row, const EntryRow& entry) {
         std::string text;
-        if (!ReadEntryRow(list, row, sectors, entry, text))
-            return text;
-        ShowRowAsMaster(list, entry);
         feedback.Pump();
         if (!RangeFits(entry.offset, entry.size, imageLength))
             return std::string(" error ! => seek file size > original size ");
@@ -71,7 +67,8 @@ CommandOutcome ScanTickedTypes(RelinkerList& list, const std::string& imagePath,
         }
         list.rows.SetCellImage(row, EntryKindIcon(bytes));
         return std::string();
-    });
+    };
+    const std::string failure = ForEachTickedEntry(list, sectors, feedback, work);
     if (!failure.empty())
         return StopWithWarning(list, failure);
     feedback.SetPercent(0);
