@@ -84,6 +84,12 @@ CommandOutcome SaveList(const RelinkerList& list, RelinkerFeedback& feedback)
                                            names.list.c_str(), list.firstUnreadLine, list.unreadLines)
                                   .str()));
 
+    // Nothing loaded: asked before the Modified- file is opened, so an earlier
+    // one (which may hold the rows of a save that could not rename) survives.
+    const std::size_t rowCount = list.rows.RowCount();
+    if (rowCount == 0)
+        return finish(Failure(" error ! => please click the Load button "));
+
     const int fd = ::open(names.modified.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return finish(Failure(FormatString("Code 501 - Error Opening %s", names.modified.c_str()).str()));
@@ -93,11 +99,6 @@ CommandOutcome SaveList(const RelinkerList& list, RelinkerFeedback& feedback)
         return finish(Failure(std::move(text)));
     };
 
-    const std::size_t rowCount = list.rows.RowCount();
-    if (rowCount == 0) {
-        ::close(fd);  // the empty Modified- file stays, as it always has
-        return finish(Failure(" error ! => please click the Load button "));
-    }
     if (list.form == ListForm::Pipe && (list.columnCount < 2 || list.columnCount > 5))
         return discard(" error ! => text format too large ");
 

@@ -149,14 +149,15 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveBadValues,
                                            BadValueCase{kLbaPos, "-2147483649"}, BadValueCase{kFileID, "12a"},
                                            BadValueCase{kHashStringDec, " 5"}));
 
-TEST_F(SaveFixture, AnEmptyListAsksForLoad)
+TEST_F(SaveFixture, AnEmptyListAsksForLoadAndKeepsAnEarlierModifiedFile)
 {
     list.folder = scratch.Path();
     list.listName = "GAME-LBA.TXT";
+    scratch.Write("Modified-GAME-LBA.TXT", "00000001|00000002|EDITED.BIN\r\n");
     const CommandOutcome outcome = Save();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.text, " error ! => please click the Load button ");
-    EXPECT_EQ(scratch.Read("Modified-GAME-LBA.TXT"), "");
+    EXPECT_EQ(scratch.Read("Modified-GAME-LBA.TXT"), "00000001|00000002|EDITED.BIN\r\n");
 }
 
 TEST_F(SaveFixture, TooManyColumnsDeleteTheModifiedFile)
