@@ -394,7 +394,9 @@ void CMediaPlayerDialog::OnStop()
 void CMediaPlayerDialog::OnPlaybackEnded()
 {
     if (m_loopCheck->GetValue()) {
-        m_player->GetControl()->Seek(0);
+        // Stopping rewinds: a seek issued at the end of the stream can be
+        // lost while the player still settles there.
+        m_player->Stop();
         m_player->Play();
         return;
     }

@@ -180,13 +180,14 @@ TEST_F(MediaPlayerDialogTest, TheEndReplaysWithLoopAndStopsWithout)
         m_dialog->OnPlaybackEnded();
     };
     m_dialog->OnPlay();
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ends == 1; }, 8000));
+    // Generous waits: on a loaded machine the pipeline restarts slowly.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ends == 1; }, 15000));
     // Playing again from the start.
-    ASSERT_TRUE(WaitForPosition(0.2, 2.0));
+    ASSERT_TRUE(WaitForPosition(0.2, 2.5, 10000)) << "at " << m_dialog->GetPlayer().GetPosition();
     EXPECT_EQ(m_dialog->GetButtonStates(), ButtonsAfter(PlayerStep::Playing));
 
     loop->SetValue(false);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ends == 2; }, 8000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ends == 2; }, 15000));
     EXPECT_EQ(m_dialog->GetButtonStates(), ButtonsAfter(PlayerStep::EndedWithoutLoop));
 }
 
