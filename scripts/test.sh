@@ -4,6 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 JOBS="$(nproc)"
+# Both builds need about 5 GB; the free space tells a full disk from a fault.
+df -h . | tail -n 1
 
 scripts/build.sh build
 ctest --test-dir build -j "$JOBS" --output-on-failure
