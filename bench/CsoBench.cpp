@@ -8,6 +8,7 @@
 // KELVO_BENCH_CSO_THREADS sets the worker threads (default: one per
 // processor). KELVO_BENCH_MAXCSO names a maxcso program to run on the same
 // image with the same thread count.
+#include "BestOfRepetitions.h"
 #include "ImageConversion.h"
 
 #include <benchmark/benchmark.h>
@@ -184,13 +185,6 @@ bool SameBytes(const std::string& left, const std::string& right)
     return !a && !b;
 }
 
-void AddStatistics(benchmark::internal::Benchmark* bench)
-{
-    bench->ComputeStatistics("min", [](const std::vector<double>& values) {
-        return *std::min_element(values.begin(), values.end());
-    });
-}
-
 void IsoToCso(benchmark::State& state)
 {
     BenchFiles& files = Files();
@@ -256,9 +250,9 @@ void MaxcsoFast(benchmark::State& state)
 
 // The work runs on worker threads (and in another process): only the wall
 // clock means anything.
-BENCHMARK(IsoToCso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddStatistics);
-BENCHMARK(MaxcsoFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddStatistics);
-BENCHMARK(CsoToIso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddStatistics);
+BENCHMARK(IsoToCso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddMinimumStatistic);
+BENCHMARK(MaxcsoFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddMinimumStatistic);
+BENCHMARK(CsoToIso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->Apply(AddMinimumStatistic);
 
 } // namespace
 

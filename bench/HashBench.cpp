@@ -1,8 +1,10 @@
 // Hashes one 1 GiB file per algorithm through CHashRequest, the way the
-// Relinker hashes an entry, with the page cache warm, and right after each
-// the same file with rhash and openssl, so every figure stands next to its
-// peers measured in the same run. sys_s and user_s are the system and user
-// seconds per pass over the file (all threads, or the peer process).
+// Relinker hashes an entry, with the page cache warm, and the same file with
+// rhash and openssl, so every figure stands next to its peers measured in the
+// same run. Each case is repeated and reports its best pass ("min"); run with
+// random interleaving, the passes of Kelvo and its peers take turns. sys_s and
+// user_s are the system and user seconds of a pass (all threads, or the peer
+// process).
 //
 // ReadFile1GiB compares the system time of the hash file reader with a
 // plain sequential read of the same file (in this process, and by cat).
@@ -10,6 +12,7 @@
 // KELVO_BENCH_HASH_FILE names the file to use (made there and kept when it is
 // missing), so other programs can hash the same file; without it a file is
 // made in the temp folder and removed at the end.
+#include "BestOfRepetitions.h"
 #include "HashCpuSupport.h"
 #include "HashFileReader.h"
 #include "HashRequest.h"
@@ -235,12 +238,15 @@ void HashFile(benchmark::State& state, const std::string& path, int algorithm, i
     ForcePortableHashing(false);
 }
 
-void Register(const std::string& name, int iterations, auto&& function, auto&&... arguments)
+void Register(const std::string& name, int repetitions, auto&& function, auto&&... arguments)
 {
     benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Iterations(iterations);
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->DisplayAggregatesOnly(true)
+        ->Apply(AddMinimumStatistic);
 }
 
 void RegisterAll(const std::string& path)
@@ -250,7 +256,7 @@ void RegisterAll(const std::string& path)
         int algorithm;
         int sha2Bits;
         bool portable;
-        int iterations;
+        int repetitions;
         const char* rhash;    // rhash's option, or nullptr when it has no such hash
         const char* openssl;  // openssl dgst's options, blank-separated, or nullptr
     };
@@ -272,16 +278,16 @@ void RegisterAll(const std::string& path)
     };
     for (const Case& c : cases) {
         const std::string base = std::string("HashFile1GiB/") + c.name;
-        Register(base + "/kelvo", c.iterations, HashFile, path, c.algorithm, c.sha2Bits, c.portable);
+        Register(base + "/kelvo", c.repetitions, HashFile, path, c.algorithm, c.sha2Bits, c.portable);
         if (c.rhash)
-            Register(base + "/rhash", c.iterations, RunPeer, std::vector<std::string>{"rhash", c.rhash, "--", path});
+            Register(base + "/rhash", c.repetitions, RunPeer, std::vector<std::string>{"rhash", c.rhash, "--", path});
         if (c.openssl) {
             std::vector<std::string> command{"openssl", "dgst"};
             std::istringstream options(c.openssl);
             for (std::string option; options >> option;)
                 command.push_back(option);
             command.push_back(path);
-            Register(base + "/openssl", c.iterations, RunPeer, command);
+            Register(base + "/openssl", c.repetitions, RunPeer, command);
         }
     }
     Register("ReadFile1GiB/kelvo-reader", 5, ReadWithReader, path);

@@ -5,7 +5,8 @@
 //
 //   KELVO_BENCH_DIR     where the archive goes (default /tmp); run it once on
 //                       ext4 and once on tmpfs (scripts/bench-steps.sh does)
-//   KELVO_BENCH_ROUNDS  rounds of each comparison; the best counts (default 3)
+//   KELVO_BENCH_ROUNDS  rounds of each comparison, Kelvo and its peer going
+//                       first in turn; the best counts (default 4)
 //   KELVO_PLUGIN_DIR / KELVO_TEST_PLUGIN_DIR   the built plug-ins (set by CMake)
 #include "BinaryFile.h"
 #include "ByteOrder.h"
@@ -59,7 +60,7 @@ std::string BenchFolder()
 int Rounds()
 {
     const char* rounds = std::getenv("KELVO_BENCH_ROUNDS");
-    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 3;
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 4;
 }
 
 const char* FileSystemName(const std::string& folder)
@@ -229,7 +230,28 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
     Best extract, rebuild;
     for (auto _ : state) {
         for (int round = 0; round < Rounds(); ++round) {
+            // Kelvo and its peer take turns at going first, so neither always
+            // meets the machine right after the other has filled its caches.
+            // The first round extracts first: cp needs the extraction.
+            const bool peerFirst = round % 2 == 1;
             QuietFeedback feedback;
+            double cpSeconds = -1, catSeconds = -1;
+            const auto runCp = [&] {
+                cpSeconds = TimeProgram({"cp", "-r", archive.Extraction(), copy});
+                fs::remove_all(copy);
+                ::sync();
+            };
+            const auto runCat = [&] {
+                std::vector<std::string> cat = {"cat"};
+                cat.insert(cat.end(), archive.entryNames.begin(), archive.entryNames.end());
+                ::sync();
+                catSeconds = TimeProgram(cat, archive.Extraction(), catOut);
+                fs::remove(catOut);
+                ::sync();
+            };
+
+            if (peerFirst)
+                runCp();
             fs::remove_all(archive.Extraction());
             ::sync();
             ResetPeakMemory();
@@ -240,10 +262,12 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
             const double extractSeconds = Seconds(start), extractPeak = PeakMiB();
             archive.LinkRepeatedEntries();
             ::sync();
-            const double cpSeconds = TimeProgram({"cp", "-r", archive.Extraction(), copy});
+            if (!peerFirst)
+                runCp();
             extract.Take(extractSeconds, cpSeconds, extractPeak);
-            fs::remove_all(copy);
 
+            if (peerFirst)
+                runCat();
             fs::remove(rebuilt);
             ::sync();
             ResetPeakMemory();
@@ -253,11 +277,9 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
             const double rebuildSeconds = Seconds(start), rebuildPeak = PeakMiB();
             fs::remove(rebuilt);
             ::sync();
-            std::vector<std::string> cat = {"cat"};
-            cat.insert(cat.end(), archive.entryNames.begin(), archive.entryNames.end());
-            const double catSeconds = TimeProgram(cat, archive.Extraction(), catOut);
+            if (!peerFirst)
+                runCat();
             rebuild.Take(rebuildSeconds, catSeconds, rebuildPeak);
-            fs::remove(catOut);
         }
     }
     state.counters["extract_s"] = extract.kelvo;

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build-bench}"
 shift 2>/dev/null || true
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DKELVO_BUILD_BENCHMARKS=ON -DKELVO_BUILD_TESTS=OFF \
+cmake -S . -B "$BUILD_DIR" -G Ninja -DKELVO_BUILD_BENCHMARKS=ON -DKELVO_BUILD_TESTS=ON \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD_DIR" --target kelvo_bench_hash
 
@@ -23,47 +23,51 @@ WORK="$(mktemp -d "${TMPDIR:-/tmp}/kelvo-bench-hash.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 export KELVO_BENCH_HASH_FILE="$WORK/image.bin"
 
-"$BUILD_DIR/bench/kelvo_bench_hash" --benchmark_counters_tabular=true \
-  --benchmark_out="$WORK/result.csv" --benchmark_out_format=csv "$@"
+# Repetitions run interleaved, so Kelvo and its peers share the machine's moods.
+"$BUILD_DIR/bench/kelvo_bench_hash" --benchmark_counters_tabular=true --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$WORK/result.json" --benchmark_out_format=json "$@"
 
-# The CSV rows: "name",iterations,real_time,cpu_time,time_unit,bytes_per_second,
-# items_per_second,label,error_occurred,error_message,sys_s,user_s
-awk -F, '
-  function seconds(time, unit) {
-    return unit == "ms" ? time / 1000 : unit == "us" ? time / 1e6 : unit == "ns" ? time / 1e9 : time
-  }
-  /^"(HashFile|ReadFile)1GiB\// {
-    name = $1; gsub(/"/, "", name); sub(/\/iterations:.*/, "", name)
-    if ($9 == "true") next
-    n = split(name, part, "/"); who = part[n]
-    key = (part[1] == "ReadFile1GiB") ? "ReadFile" : part[2]; for (i = 3; i < n; ++i) key = key "/" part[i]
-    if (!(key in seen)) { seen[key] = 1; order[++count] = key }
-    wall[key, who] = seconds($3, $5); sys[key, who] = $11; cpu[key, who] = $11 + $12
-  }
-  END {
-    printf "\nSummary (seconds per 1 GiB pass, page cache warm; ratio = Kelvo / the faster peer, below 1 is faster):\n"
-    printf "%-16s %8s %8s %8s %7s %9s %9s %9s %9s %9s %9s\n", "hash", "kelvo", "rhash", "openssl", "ratio",
-      "sys kelvo", "sys rhash", "sys ossl", "cpu kelvo", "cpu peer", "cpu ratio"
-    for (i = 1; i <= count; ++i) {
-      k = order[i]
-      if (!((k, "kelvo") in wall)) continue
-      best = ""
-      if ((k, "rhash") in wall) best = wall[k, "rhash"]
-      if ((k, "openssl") in wall && (best == "" || wall[k, "openssl"] < best)) best = wall[k, "openssl"]
-      # user plus system seconds of the Kelvo pass and of the thriftier peer
-      bestCpu = ""
-      if ((k, "rhash") in cpu) bestCpu = cpu[k, "rhash"]
-      if ((k, "openssl") in cpu && (bestCpu == "" || cpu[k, "openssl"] < bestCpu)) bestCpu = cpu[k, "openssl"]
-      printf "%-16s %8.3f %8s %8s %7s %9.3f %9s %9s %9.3f %9s %9s\n", k, wall[k, "kelvo"],
-        ((k, "rhash") in wall) ? sprintf("%.3f", wall[k, "rhash"]) : "-",
-        ((k, "openssl") in wall) ? sprintf("%.3f", wall[k, "openssl"]) : "-",
-        best == "" ? "-" : sprintf("%.2fx", wall[k, "kelvo"] / best), sys[k, "kelvo"],
-        ((k, "rhash") in sys) ? sprintf("%.3f", sys[k, "rhash"]) : "-",
-        ((k, "openssl") in sys) ? sprintf("%.3f", sys[k, "openssl"]) : "-",
-        cpu[k, "kelvo"], bestCpu == "" ? "-" : sprintf("%.3f", bestCpu),
-        bestCpu == "" ? "-" : sprintf("%.2fx", cpu[k, "kelvo"] / bestCpu)
-    }
-    if (("ReadFile", "kelvo-reader") in sys)
-      printf "\nSystem seconds per 1 GiB read: reader %.3f, plain read() loop %.3f, cat %.3f\n",
-        sys["ReadFile", "kelvo-reader"], sys["ReadFile", "plain-read"], sys["ReadFile", "cat"]
-  }' "$WORK/result.csv"
+python3 - "$WORK/result.json" <<'EOF'
+import json, sys
+best = {}   # (case, who) -> the "min" row: the best pass of each counter
+order = []
+for row in json.load(open(sys.argv[1]))["benchmarks"]:
+    if row.get("aggregate_name") != "min" or row.get("error_occurred"):
+        continue
+    part = row["run_name"].split("/")
+    case = "ReadFile" if part[0] == "ReadFile1GiB" else "/".join(part[1:-1])
+    if case not in order:
+        order.append(case)
+    best[case, part[-1]] = row
+
+def seconds(row):
+    return row["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9}.get(row["time_unit"], 1)
+
+def cpu(row):
+    return row["sys_s"] + row["user_s"]
+
+def text(row, value):
+    return "%.3f" % value(row) if row else "-"
+
+print("\nSummary (best pass over 1 GiB in seconds, page cache warm; ratio = Kelvo / the faster peer, below 1 is faster):")
+print("%-16s %8s %8s %8s %7s %9s %9s %9s %9s %9s %9s" % ("hash", "kelvo", "rhash", "openssl", "ratio",
+      "sys kelvo", "sys rhash", "sys ossl", "cpu kelvo", "cpu peer", "cpu ratio"))
+for case in order:
+    kelvo = best.get((case, "kelvo"))
+    if not kelvo:
+        continue
+    rhash, openssl = best.get((case, "rhash")), best.get((case, "openssl"))
+    peers = [row for row in (rhash, openssl) if row]
+    fastest = min(map(seconds, peers)) if peers else None
+    thriftiest = min(map(cpu, peers)) if peers else None
+    print("%-16s %8.3f %8s %8s %7s %9.3f %9s %9s %9.3f %9s %9s" % (
+        case, seconds(kelvo), text(rhash, seconds), text(openssl, seconds),
+        "%.2fx" % (seconds(kelvo) / fastest) if peers else "-",
+        kelvo["sys_s"], text(rhash, lambda r: r["sys_s"]), text(openssl, lambda r: r["sys_s"]),
+        cpu(kelvo), "%.3f" % thriftiest if peers else "-",
+        "%.2fx" % (cpu(kelvo) / thriftiest) if peers else "-"))
+reads = [best.get(("ReadFile", who)) for who in ("kelvo-reader", "plain-read", "cat")]
+if all(reads):
+    print("\nSystem seconds per 1 GiB read (best pass): reader %.3f, plain read() loop %.3f, cat %.3f"
+          % tuple(row["sys_s"] for row in reads))
+EOF

@@ -4,14 +4,16 @@
 # 4 GiB. A size runs only where the folder has room for it (the 4 GiB case
 # needs about 5.5 GiB while it runs). Run it on a quiet machine.
 #   scripts/bench-steps.sh [build folder]   (default build-bench)
-#   KELVO_BENCH_ROUNDS   rounds per comparison, the best counts (default 3)
+#   KELVO_BENCH_ROUNDS   rounds per comparison, the best counts (default 4)
 #   KELVO_BENCH_FOLDERS  folders to run in (default "/tmp /dev/shm")
 #   KELVO_BENCH_SIZES    sizes in GiB (default "1 4")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build-bench}"
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DKELVO_BUILD_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The tests stay configured in every benchmark folder: the steps benchmark uses
+# their probe plug-in. Each script builds only its own benchmark.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DKELVO_BUILD_BENCHMARKS=ON -DKELVO_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD_DIR" --target kelvo_bench_steps
 
 # GiB of scratch space a size needs while it runs: the archive, the extraction
