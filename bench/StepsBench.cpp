@@ -6,7 +6,7 @@
 //   KELVO_BENCH_DIR     where the archive goes (default /tmp); run it once on
 //                       ext4 and once on tmpfs (scripts/bench-steps.sh does)
 //   KELVO_BENCH_ROUNDS  rounds of each comparison, Kelvo and its peer going
-//                       first in turn; the best counts (default 4)
+//                       first in turn; the best counts (default 6)
 //   KELVO_PLUGIN_DIR / KELVO_TEST_PLUGIN_DIR   the built plug-ins (set by CMake)
 #include "BinaryFile.h"
 #include "ByteOrder.h"
@@ -60,7 +60,7 @@ std::string BenchFolder()
 int Rounds()
 {
     const char* rounds = std::getenv("KELVO_BENCH_ROUNDS");
-    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 4;
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 6;
 }
 
 const char* FileSystemName(const std::string& folder)

@@ -34,7 +34,8 @@ order = []
 for row in json.load(open(sys.argv[1]))["benchmarks"]:
     if row.get("aggregate_name") != "min" or row.get("error_occurred"):
         continue
-    part = row["run_name"].split("/")
+    # "HashFile1GiB/sha512/kelvo/iterations:1/repeats:5/real_time"
+    part = [p for p in row["run_name"].split("/") if ":" not in p and p != "real_time"]
     case = "ReadFile" if part[0] == "ReadFile1GiB" else "/".join(part[1:-1])
     if case not in order:
         order.append(case)

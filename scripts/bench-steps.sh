@@ -4,7 +4,7 @@
 # 4 GiB. A size runs only where the folder has room for it (the 4 GiB case
 # needs about 5.5 GiB while it runs). Run it on a quiet machine.
 #   scripts/bench-steps.sh [build folder]   (default build-bench)
-#   KELVO_BENCH_ROUNDS   rounds per comparison, the best counts (default 4)
+#   KELVO_BENCH_ROUNDS   rounds per comparison, the best counts (default 6)
 #   KELVO_BENCH_FOLDERS  folders to run in (default "/tmp /dev/shm")
 #   KELVO_BENCH_SIZES    sizes in GiB (default "1 4")
 set -euo pipefail
