@@ -32,7 +32,9 @@ import json, sys
 best = {}   # (case, who) -> the "min" row: the best pass of each counter
 order = []
 for row in json.load(open(sys.argv[1]))["benchmarks"]:
-    if row.get("aggregate_name") != "min" or row.get("error_occurred"):
+    # A case run once has no aggregates: its one pass is its best.
+    once = row.get("run_type") == "iteration" and row.get("repetitions", 1) == 1
+    if (row.get("aggregate_name") != "min" and not once) or row.get("error_occurred"):
         continue
     # "HashFile1GiB/sha512/kelvo/iterations:1/repeats:5/real_time"
     part = [p for p in row["run_name"].split("/") if ":" not in p and p != "real_time"]
