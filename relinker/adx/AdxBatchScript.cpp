@@ -1,5 +1,7 @@
 #include "AdxBatchScript.h"
 
+#include "ShellWord.h"
+
 namespace kelvo::relinker {
 
 namespace {
@@ -12,19 +14,6 @@ constexpr char kWavToAdxOptions[] = " -sf12000 -ch3";
 const char* ConverterName(AdxConversion conversion)
 {
     return conversion == AdxConversion::AdxToWav ? "adx2wav" : "wav2adx";
-}
-
-std::string ShellQuoted(std::string_view text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
 }
 
 EntryFileName SplitEntryFileName(std::string_view fileName)

@@ -14,9 +14,6 @@ enum class AdxConversion { AdxToWav, WavToAdx };
 // The converter's file name, beside the script.
 const char* ConverterName(AdxConversion conversion);
 
-// The text as sh reads it back: 'it'\''s' for it's.
-std::string ShellQuoted(std::string_view text);
-
 // The last path component of a list FileName split as a path splitter does:
 // title before the last '.', extension from it (with the dot).
 struct EntryFileName {

@@ -1,5 +1,7 @@
 #include "ZlibTestSupport.h"
 
+#include "ShellWord.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <sys/wait.h>
@@ -10,14 +12,6 @@ std::function<void()>& CurrentHook()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char ch : text)
-        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return quoted + "'";
 }
 
 struct Noise {

@@ -3,6 +3,7 @@
 #include "HashRequest.h"
 #include "HashTestSupport.h"
 #include "ScratchFolder.h"
+#include "ShellWord.h"
 
 #include <array>
 #include <cstdio>
@@ -17,19 +18,6 @@
 namespace {
 
 using hashtest::BothPaths;
-
-// A path as one shell word, whatever characters it holds.
-std::string ShellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
 
 // Standard output of a shell command; empty when it fails.
 std::string RunCommand(const std::string& command)
@@ -66,7 +54,7 @@ std::vector<ExpectedDigest> DigestsFromOtherPrograms(const std::string& path)
     const std::string rhash = RunCommand(
         "rhash --crc32 --md4 --md5 --sha1 --sha256 --sha384 --sha512 --gost94 "
         "--printf '%{crc32} %{gost94} %{md4} %{md5} %{sha1} %{sha-256} %{sha-384} %{sha-512}\\n' -- " +
-        ShellQuote(path));
+        ShellQuoted(path));
     std::istringstream fields(rhash);
     const std::pair<int, int> order[] = {{HashCrc32, 256}, {HashGost94, 256}, {HashMd4, 256}, {HashMd5, 256},
                                          {HashSha1, 256},  {HashSha2, 256},   {HashSha2, 384}, {HashSha2, 512}};
@@ -77,7 +65,7 @@ std::vector<ExpectedDigest> DigestsFromOtherPrograms(const std::string& path)
     }
     const std::string md2 = RunCommand("perl -MDigest::MD2=md2_hex -e 'local $/; open(my $f, \"<:raw\", $ARGV[0]) "
                                  "or die; print md2_hex(scalar <$f> // \"\")' -- " +
-                                 ShellQuote(path));
+                                 ShellQuoted(path));
     result.push_back({HashMd2, 256, md2});
     return result;
 }
@@ -146,7 +134,7 @@ TEST(CrossCheckLarge, LengthCountersCarryPastFourGibibits)
 
     const std::string rhash = RunCommand("rhash --md4 --md5 --sha1 --sha256 --printf "
                                          "'%{md4} %{md5} %{sha1} %{sha-256}\\n' -- " +
-                                         ShellQuote(path));
+                                         ShellQuoted(path));
     std::istringstream fields(rhash);
     for (int algorithm : {HashMd4, HashMd5, HashSha1, HashSha2}) {
         std::string expected;
