@@ -77,6 +77,8 @@ private:
     void OnOpenList(wxCommandEvent& event);
     void ChooseList(const std::string& folder, const std::string& listName);
     void OnLoadList(wxCommandEvent& event);
+    // Save and Save Hash write a file with the controls off, then show their box.
+    void RunSave(const std::function<CommandOutcome(RelinkerFeedback&)>& save, const char* statusText);
     void OnSaveList(wxCommandEvent& event);
 
     // RelinkerMasterCommands.cpp: master, relink, row order.

@@ -71,4 +71,9 @@ enum : int {
 // Status bar panes.
 enum : int { kPaneFile = 0, kPaneBytes = 1, kPaneStatus = 2, kPanePercent = 3, kPaneCount = 4 };
 
+// Progress-bar skins: one while a list is read or rows are worked on, one
+// while a file is saved.
+constexpr unsigned kWorkSkin = 297;
+constexpr unsigned kSaveSkin = 207;
+
 } // namespace kelvo::relinker::ids

@@ -21,8 +21,6 @@ namespace kelvo::relinker {
 namespace {
 
 constexpr char kLastDirKey[] = "/Version 2.0/LastDir";
-constexpr unsigned kLoadSkin = 297;
-constexpr unsigned kSaveSkin = 207;
 
 // Open stores the chosen file there, a drop its folder; the dialog starts in
 // the folder either way.
@@ -67,7 +65,7 @@ void RelinkerDialog::OnLoadList(wxCommandEvent&)
     LoadOutcome outcome;
     {
         CommandControls controls(BusyControls());
-        DialogFeedback feedback(m_statusBar, m_progressHost, kLoadSkin);
+        DialogFeedback feedback(m_statusBar, m_progressHost, ids::kWorkSkin);
         feedback.SetStatusText(ids::kPaneStatus, "Please Wait...Loading");
         outcome = LoadList(m_list, feedback);
         if (outcome.nameRefused)
@@ -80,16 +78,21 @@ void RelinkerDialog::OnLoadList(wxCommandEvent&)
     ShowOutcome(outcome);
 }
 
-void RelinkerDialog::OnSaveList(wxCommandEvent&)
+void RelinkerDialog::RunSave(const std::function<CommandOutcome(RelinkerFeedback&)>& save, const char* statusText)
 {
     CommandOutcome outcome;
     {
         CommandControls controls(BusyControls());
-        DialogFeedback feedback(m_statusBar, m_progressHost, kSaveSkin);
-        feedback.SetStatusText(ids::kPaneStatus, "Please Wait...Saving File");
-        outcome = SaveList(m_list, feedback);
+        DialogFeedback feedback(m_statusBar, m_progressHost, ids::kSaveSkin);
+        feedback.SetStatusText(ids::kPaneStatus, statusText);
+        outcome = save(feedback);
     }
     ShowOutcome(outcome);
+}
+
+void RelinkerDialog::OnSaveList(wxCommandEvent&)
+{
+    RunSave([this](RelinkerFeedback& feedback) { return SaveList(m_list, feedback); }, "Please Wait...Saving File");
 }
 
 } // namespace kelvo::relinker

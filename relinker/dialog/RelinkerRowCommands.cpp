@@ -21,8 +21,6 @@ namespace kelvo::relinker {
 
 namespace {
 
-constexpr unsigned kRowCommandSkin = 297;
-
 struct MenuLine {
     int id;            // 0: a separator
     const char* text;
@@ -100,7 +98,7 @@ void RelinkerDialog::RunRowCommand(const std::function<CommandOutcome(RelinkerFe
     {
         CommandControls controls(BusyControls());
         ListTextColour colour(m_rowList, listColour);
-        DialogFeedback feedback(m_statusBar, m_progressHost, kRowCommandSkin);
+        DialogFeedback feedback(m_statusBar, m_progressHost, ids::kWorkSkin);
         outcome = command(feedback);
     }
     RowsChanged();

@@ -21,9 +21,6 @@ namespace kelvo::relinker {
 
 namespace {
 
-constexpr unsigned kLoadSkin = 297;
-constexpr unsigned kSaveSkin = 207;
-
 std::string FieldText(const wxTextCtrl* field)
 {
     return std::string(field->GetValue().utf8_str());
@@ -74,7 +71,7 @@ void RelinkerDialog::RunReload(const std::function<LoadOutcome(RelinkerFeedback&
     LoadOutcome outcome;
     {
         CommandControls controls(BusyControls());
-        DialogFeedback feedback(m_statusBar, m_progressHost, kLoadSkin);
+        DialogFeedback feedback(m_statusBar, m_progressHost, ids::kWorkSkin);
         feedback.SetStatusText(ids::kPaneStatus, statusText);
         outcome = reload(feedback);
         if (outcome.nameRefused)
@@ -103,14 +100,8 @@ void RelinkerDialog::OnCreateSfv(wxCommandEvent&)
 
 void RelinkerDialog::OnSaveHash(wxCommandEvent&)
 {
-    CommandOutcome outcome;
-    {
-        CommandControls controls(BusyControls());
-        DialogFeedback feedback(m_statusBar, m_progressHost, kSaveSkin);
-        feedback.SetStatusText(ids::kPaneStatus, "Please Wait...Saving Hash File");
-        outcome = SaveHashFile(m_list, feedback);
-    }
-    ShowOutcome(outcome);
+    RunSave([this](RelinkerFeedback& feedback) { return SaveHashFile(m_list, feedback); },
+            "Please Wait...Saving Hash File");
 }
 
 } // namespace kelvo::relinker
