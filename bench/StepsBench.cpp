@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,14 +98,32 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs a program (stdout into outPath when given, in folder when given) and
-// returns its wall-clock time; negative when it failed.
-double TimeProgram(const std::vector<std::string>& args, const std::string& folder = {}, const std::string& outPath = {})
+// User plus system seconds of this process (Who::Self) or of its waited-for
+// children so far. Beside the wall clock it tells a slower step from a step
+// that met a busier machine (write-back, other guests).
+enum class Who { Self, Children };
+
+double CpuSeconds(Who who)
+{
+    rusage usage{};
+    ::getrusage(who == Who::Self ? RUSAGE_SELF : RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Timing {
+    double seconds = -1; // wall clock; negative when the run failed
+    double cpu = 0;
+};
+
+// Runs a program (stdout into outPath when given, in folder when given).
+Timing TimeProgram(const std::vector<std::string>& args, const std::string& folder = {}, const std::string& outPath = {})
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    const double cpuBefore = CpuSeconds(Who::Children);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -121,7 +140,19 @@ double TimeProgram(const std::vector<std::string>& args, const std::string& fold
     int status = 0;
     ::waitpid(child, &status, 0);
     const double seconds = Seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return {succeeded ? seconds : -1, CpuSeconds(Who::Children) - cpuBefore};
+}
+
+// Times a step of this process.
+template <class Step>
+Timing TimeStep(Step&& step)
+{
+    const double cpuBefore = CpuSeconds(Who::Self);
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double seconds = Seconds(start);
+    return {seconds, CpuSeconds(Who::Self) - cpuBefore};
 }
 
 // The peak resident memory from here on is measured by PeakMiB.
@@ -209,14 +240,19 @@ struct ArchiveFixture {
 };
 
 struct Best {
-    double kelvo = 1e30, peer = 1e30, peakMiB = 0;
-    void Take(double kelvoSeconds, double peerSeconds, double peak)
+    double kelvo = 1e30, peer = 1e30, kelvoCpu = 1e30, peerCpu = 1e30, peakMiB = 0;
+    void Take(const Timing& kelvoRun, const Timing& peerRun, double peak)
     {
-        kelvo = std::min(kelvo, kelvoSeconds);
-        peer = std::min(peer, peerSeconds < 0 ? 1e30 : peerSeconds);
+        kelvo = std::min(kelvo, kelvoRun.seconds);
+        kelvoCpu = std::min(kelvoCpu, kelvoRun.cpu);
+        if (peerRun.seconds >= 0) {
+            peer = std::min(peer, peerRun.seconds);
+            peerCpu = std::min(peerCpu, peerRun.cpu);
+        }
         peakMiB = std::max(peakMiB, peak);
     }
     double Speed() const { return peer / kelvo; }
+    double CpuRatio() const { return kelvoCpu / peerCpu; }
 };
 
 // Extract File against "cp -r" of its folder, Rebuild File against "cat" of
@@ -235,17 +271,17 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
             // The first round extracts first: cp needs the extraction.
             const bool peerFirst = round % 2 == 1;
             QuietFeedback feedback;
-            double cpSeconds = -1, catSeconds = -1;
+            Timing cp, cat, extractStep, rebuildStep;
             const auto runCp = [&] {
-                cpSeconds = TimeProgram({"cp", "-r", archive.Extraction(), copy});
+                cp = TimeProgram({"cp", "-r", archive.Extraction(), copy});
                 fs::remove_all(copy);
                 ::sync();
             };
             const auto runCat = [&] {
-                std::vector<std::string> cat = {"cat"};
-                cat.insert(cat.end(), archive.entryNames.begin(), archive.entryNames.end());
+                std::vector<std::string> command = {"cat"};
+                command.insert(command.end(), archive.entryNames.begin(), archive.entryNames.end());
                 ::sync();
-                catSeconds = TimeProgram(cat, archive.Extraction(), catOut);
+                cat = TimeProgram(command, archive.Extraction(), catOut);
                 fs::remove(catOut);
                 ::sync();
             };
@@ -255,31 +291,39 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
             fs::remove_all(archive.Extraction());
             ::sync();
             ResetPeakMemory();
-            auto start = std::chrono::steady_clock::now();
-            Mode3HeaderStore mode3;
-            if (RunExtractFileStep(archive.inputs, feedback, mode3).after != AfterStep::Done)
-                state.SkipWithError("Extract File failed");
-            const double extractSeconds = Seconds(start), extractPeak = PeakMiB();
+            extractStep = TimeStep([&] {
+                Mode3HeaderStore mode3;
+                if (RunExtractFileStep(archive.inputs, feedback, mode3).after != AfterStep::Done)
+                    state.SkipWithError("Extract File failed");
+            });
+            const double extractPeak = PeakMiB();
             archive.LinkRepeatedEntries();
             ::sync();
             if (!peerFirst)
                 runCp();
-            extract.Take(extractSeconds, cpSeconds, extractPeak);
+            extract.Take(extractStep, cp, extractPeak);
 
             if (peerFirst)
                 runCat();
             fs::remove(rebuilt);
             ::sync();
             ResetPeakMemory();
-            start = std::chrono::steady_clock::now();
-            if (RunRebuildFileStep(archive.inputs, feedback).after != AfterStep::Done)
-                state.SkipWithError("Rebuild File failed");
-            const double rebuildSeconds = Seconds(start), rebuildPeak = PeakMiB();
+            rebuildStep = TimeStep([&] {
+                if (RunRebuildFileStep(archive.inputs, feedback).after != AfterStep::Done)
+                    state.SkipWithError("Rebuild File failed");
+            });
+            const double rebuildPeak = PeakMiB();
             fs::remove(rebuilt);
             ::sync();
             if (!peerFirst)
                 runCat();
-            rebuild.Take(rebuildSeconds, catSeconds, rebuildPeak);
+            rebuild.Take(rebuildStep, cat, rebuildPeak);
+            // Every round, so the spread between rounds shows beside the best.
+            std::fprintf(stderr,
+                         "  round %2d%s: Extract File %.3f s (cpu %.3f), cp -r %.3f s (cpu %.3f); "
+                         "Rebuild File %.3f s (cpu %.3f), cat %.3f s (cpu %.3f)\n",
+                         round + 1, peerFirst ? " (peers first)" : "", extractStep.seconds, extractStep.cpu, cp.seconds,
+                         cp.cpu, rebuildStep.seconds, rebuildStep.cpu, cat.seconds, cat.cpu);
         }
     }
     state.counters["extract_s"] = extract.kelvo;
@@ -291,11 +335,12 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
     state.counters["rebuild_speed_vs_cat"] = rebuild.Speed();
     state.counters["rebuild_peak_MiB"] = rebuild.peakMiB;
     std::printf("\n%s GiB (%u entries) in %s (%s), best of %d rounds:\n"
-                "  Extract File %7.3f s   cp -r %7.3f s   speed %.2fx of cp -r   peak %.1f MiB\n"
-                "  Rebuild File %7.3f s   cat   %7.3f s   speed %.2fx of cat     peak %.1f MiB\n\n",
+                "  Extract File %7.3f s   cp -r %7.3f s   speed %.2fx of cp -r   cpu %.2fx   peak %.1f MiB\n"
+                "  Rebuild File %7.3f s   cat   %7.3f s   speed %.2fx of cat     cpu %.2fx   peak %.1f MiB\n"
+                "  (cpu: Kelvo's least user+system seconds over the peer's; below 1 is less)\n\n",
                 std::to_string(gib).c_str(), kEntries, archive.folder.c_str(), FileSystemName(archive.folder),
-                Rounds(), extract.kelvo, extract.peer, extract.Speed(), extract.peakMiB, rebuild.kelvo, rebuild.peer,
-                rebuild.Speed(), rebuild.peakMiB);
+                Rounds(), extract.kelvo, extract.peer, extract.Speed(), extract.CpuRatio(), extract.peakMiB,
+                rebuild.kelvo, rebuild.peer, rebuild.Speed(), rebuild.CpuRatio(), rebuild.peakMiB);
     std::fflush(stdout);
     state.SetBytesProcessed(static_cast<std::int64_t>(archive.EntryTotal()));
 }
@@ -312,7 +357,8 @@ void BM_ExtractLbaOutOfOrder(benchmark::State& state)
         unsigned char* record = bytes + 8 + 48ull * i;
         kelvo::StoreLE32(record, (kCount - i) * 2048u);
         kelvo::StoreLE32(record + 4, 100);
-        const std::string name = "e" + std::to_string(i);
+        std::string name = "e";
+        name += std::to_string(i); // "e" + to_string() trips a false -Wrestrict in GCC 12
         std::copy(name.begin(), name.end(), record + 16);
     }
     BinaryFile out;
