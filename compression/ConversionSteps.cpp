@@ -3,7 +3,6 @@
 #include "PathName.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 void ShowPathBox(MessageSink& sink, const char* format, const std::string& path)
 {
@@ -20,18 +19,6 @@ void ShowBox(MessageSink& sink, const CString& text)
 CString FileNameOf(const std::string& path)
 {
     return CPathName(path.c_str()).GetFileName();
-}
-
-bool IsFolderOrSameFile(const std::string& path, const BinaryFile& source)
-{
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0)
-        return false;
-    if (S_ISDIR(target.st_mode))
-        return true;
-    struct stat opened {};
-    return ::fstat(source.Descriptor(), &opened) == 0 && opened.st_dev == target.st_dev
-        && opened.st_ino == target.st_ino;
 }
 
 // An empty plain file has no ratio; 0 rather than a division by zero.

@@ -5,6 +5,7 @@
 #include "BinaryFile.h"
 #include "CString.h"
 #include "OperationFeedback.h"
+#include "SameFile.h" // IsFolderOrSameFile, the check on an output path
 
 #include <cstdint>
 #include <string>
@@ -15,10 +16,6 @@ void ShowBox(MessageSink& sink, const CString& text);
 
 // The file name with its extension, as the done boxes show it.
 CString FileNameOf(const std::string& path);
-
-// True when path names a folder or the file that source has open: writing
-// there would lose the input or could never be renamed into place.
-bool IsFolderOrSameFile(const std::string& path, const BinaryFile& source);
 
 // "%.2f%%" of what compressing saved: 100 - compressed / plain * 100.
 CString SavingRatioText(std::uint64_t compressed, std::uint64_t plain);

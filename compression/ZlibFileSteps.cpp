@@ -1,33 +1,7 @@
 #include "ZlibFileSteps.h"
 
+#include "ConversionSteps.h"
 #include "ZlibResult.h"
-
-#include <sys/stat.h>
-
-namespace {
-
-void ShowBox(MessageSink& sink, const char* format, const std::string& path)
-{
-    CString text;
-    text.Format(format, path.c_str());
-    sink.ShowMessageBox(text, BoxIcon::Information);
-}
-
-// Never in place: the caller would lose the file it still takes for the
-// other form (a second rebuild would compress an entry twice).
-bool IsSourceOrFolder(const std::string& path, const BinaryFile& source)
-{
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0)
-        return false;
-    if (S_ISDIR(target.st_mode))
-        return true;
-    struct stat opened {};
-    return ::fstat(source.Descriptor(), &opened) == 0
-        && opened.st_dev == target.st_dev && opened.st_ino == target.st_ino;
-}
-
-} // namespace
 
 int ZlibFailure(int result, int textCode)
 {
@@ -39,7 +13,7 @@ int OpenZlibSource(const std::string& path, const ZlibBoxTexts& boxes, MessageSi
                    BinaryFile& source, std::uint64_t& size)
 {
     if (!source.OpenRead(path) || !source.Size(size)) {
-        ShowBox(sink, boxes.openFailed, path);
+        ShowPathBox(sink, boxes.openFailed, path);
         return ZlibFailure(kZlibSourceFailed, kZlibSourceFailed);
     }
     if (size == 0)
@@ -50,8 +24,10 @@ int OpenZlibSource(const std::string& path, const ZlibBoxTexts& boxes, MessageSi
 int CreateZlibTarget(const std::string& path, const BinaryFile& source, const ZlibBoxTexts& boxes,
                      MessageSink& sink, OutputFile& target)
 {
-    if (IsSourceOrFolder(path, source) || !target.Create(path)) {
-        ShowBox(sink, boxes.createFailed, path);
+    // Never in place: the caller would lose the file it still takes for the
+    // other form (a second rebuild would compress an entry twice).
+    if (IsFolderOrSameFile(path, source) || !target.Create(path)) {
+        ShowPathBox(sink, boxes.createFailed, path);
         return ZlibFailure(kZlibTargetFailed, kZlibTargetFailed);
     }
     return kZlibOk;

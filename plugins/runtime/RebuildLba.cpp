@@ -6,25 +6,18 @@
 #include "OutputFile.h"
 #include "PluginFailure.h"
 #include "RunGuarded.h"
+#include "SameFile.h"
 #include "SideTable.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace kelvo {
 
 namespace {
 
 constexpr std::size_t kCopyBlock = 1 << 20;
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 void CopyWhole(BinaryFile& from, const std::string& fromPath, std::uint64_t size, BinaryFile& to,
                const std::string& toPath)

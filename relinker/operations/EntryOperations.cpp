@@ -7,10 +7,10 @@
 #include "OperationPaths.h"
 #include "OutputFile.h"
 #include "RowIcons.h"
+#include "SameFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace kelvo::relinker {
 namespace {
@@ -60,16 +60,6 @@ std::string WriteEntryFile(const std::string& path, std::uint64_t total, std::ui
     if (!out.Commit())
         return createFailure + " " + path + " (" + Reason() + ")";
     return {};
-}
-
-// Two names for one file (another spelling of the name, a link).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 } // namespace

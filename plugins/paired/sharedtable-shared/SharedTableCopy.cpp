@@ -6,12 +6,12 @@
 #include "OutputFile.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"
+#include "SameFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 namespace kelvo {
 
@@ -25,13 +25,6 @@ std::uint64_t FileLength(BinaryFile& file, const std::string& path, const char* 
     if (!file.Size(size))
         Fail("%s Error Opening %s", code, path.c_str());
     return size;
-}
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 // Writes the whole table under a temporary name and renames it over the
