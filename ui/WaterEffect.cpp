@@ -4,6 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// The eight cells around cell i of a map w cells wide.
+int EightAround(const std::vector<int>& map, int i, int w)
+{
+    return map[i - w - 1] + map[i - w] + map[i - w + 1] + map[i - 1] + map[i + 1] + map[i + w - 1] + map[i + w] +
+           map[i + w + 1];
+}
+
+} // namespace
+
 CWaterEffect::CWaterEffect() : m_random([] { return std::rand(); }) {}
 
 bool CWaterEffect::HasMaps() const
@@ -27,59 +38,49 @@ void CWaterEffect::Clear()
     std::fill(m_b.begin(), m_b.end(), 0);
 }
 
-void CWaterEffect::Step(int page, int shift)
+template <class WaveRule>
+void CWaterEffect::ForEachInnerCell(int page, int margin, WaveRule&& rule)
 {
     if (!HasMaps())
         return;
     const std::vector<int>& older = page == 1 ? m_a : m_b;
     std::vector<int>& newer = page == 1 ? m_b : m_a;
+    for (int y = margin; y < Height - margin; ++y)
+        for (int x = margin; x < Width - margin; ++x)
+            rule(older, newer, y * Width + x);
+}
+
+void CWaterEffect::Step(int page, int shift)
+{
     const int w = Width;
-    for (int y = 1; y < Height - 1; ++y)
-        for (int x = 1; x < w - 1; ++x) {
-            const int i = y * w + x;
-            const int around = older[i - w - 1] + older[i - w] + older[i - w + 1] + older[i - 1] + older[i + 1] +
-                               older[i + w - 1] + older[i + w] + older[i + w + 1];
-            const int v = (around >> 2) - newer[i];
-            newer[i] = v - (v >> shift);
-        }
+    ForEachInnerCell(page, 1, [w, shift](const std::vector<int>& older, std::vector<int>& newer, int i) {
+        const int v = (EightAround(older, i, w) >> 2) - newer[i];
+        newer[i] = v - (v >> shift);
+    });
 }
 
 void CWaterEffect::Smooth(int page)
 {
-    if (!HasMaps())
-        return;
-    const std::vector<int>& older = page == 1 ? m_a : m_b;
-    std::vector<int>& newer = page == 1 ? m_b : m_a;
     const int w = Width;
-    for (int y = 1; y < Height - 1; ++y)
-        for (int x = 1; x < w - 1; ++x) {
-            const int i = y * w + x;
-            const int around = older[i - w - 1] + older[i - w] + older[i - w + 1] + older[i - 1] + older[i + 1] +
-                               older[i + w - 1] + older[i + w] + older[i + w + 1];
-            newer[i] = ((around >> 3) + newer[i]) >> 1;
-        }
+    ForEachInnerCell(page, 1, [w](const std::vector<int>& older, std::vector<int>& newer, int i) {
+        newer[i] = ((EightAround(older, i, w) >> 3) + newer[i]) >> 1;
+    });
 }
 
 void CWaterEffect::StepWide(int page, int shift)
 {
-    if (!HasMaps())
-        return;
-    const std::vector<int>& older = page == 1 ? m_a : m_b;
-    std::vector<int>& newer = page == 1 ? m_b : m_a;
     const int w = Width;
-    for (int y = 2; y < Height - 2; ++y)
-        for (int x = 2; x < w - 2; ++x) {
-            const int i = y * w + x;
-            const int diagonal = older[i - w - 1] + older[i - w + 1] + older[i + w - 1] + older[i + w + 1];
-            const int direct = older[i - w] + older[i + w] + older[i - 1] + older[i + 1];
-            const int twoAway = older[i - 2 * w] + older[i + 2 * w] + older[i - 2] + older[i + 2];
-            const int knight = older[i - 2 * w - 1] + older[i - 2 * w + 1] + older[i + 2 * w - 1] +
-                               older[i + 2 * w + 1] + older[i - w - 2] + older[i - w + 2] + older[i + w - 2] +
-                               older[i + w + 2];
-            const int sum = diagonal + 2 * direct + (twoAway >> 1) + (knight >> 2);
-            const int v = (sum >> 3) - newer[i];
-            newer[i] = v - (v >> shift);
-        }
+    ForEachInnerCell(page, 2, [w, shift](const std::vector<int>& older, std::vector<int>& newer, int i) {
+        const int diagonal = older[i - w - 1] + older[i - w + 1] + older[i + w - 1] + older[i + w + 1];
+        const int direct = older[i - w] + older[i + w] + older[i - 1] + older[i + 1];
+        const int twoAway = older[i - 2 * w] + older[i + 2 * w] + older[i - 2] + older[i + 2];
+        const int knight = older[i - 2 * w - 1] + older[i - 2 * w + 1] + older[i + 2 * w - 1] +
+                           older[i + 2 * w + 1] + older[i - w - 2] + older[i - w + 2] + older[i + w - 2] +
+                           older[i + w + 2];
+        const int sum = diagonal + 2 * direct + (twoAway >> 1) + (knight >> 2);
+        const int v = (sum >> 3) - newer[i];
+        newer[i] = v - (v >> shift);
+    });
 }
 
 void CWaterEffect::Render(const std::uint32_t* source, std::uint32_t* target)

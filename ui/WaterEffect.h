@@ -44,6 +44,11 @@ public:
     int Damping = 5;
 
 private:
+    // Runs rule(older, newer, i) on every cell at least margin cells inside
+    // the edges; the older map is chosen by page as for Step.
+    template <class WaveRule>
+    void ForEachInnerCell(int page, int margin, WaveRule&& rule);
+
     using CellRule = std::function<void(int& cell, int squaredDistance)>;
     // Runs rule on the inner cells within radius (square: the whole square).
     void ForEachDropCell(int x, int y, int radius, bool intoB, bool square, const CellRule& rule);
