@@ -13,6 +13,7 @@
 // missing), so other programs can hash the same file; without it a file is
 // made in the temp folder and removed at the end.
 #include "BestOfRepetitions.h"
+#include "CpuUsage.h"
 #include "HashCpuSupport.h"
 #include "HashFileReader.h"
 #include "HashRequest.h"
@@ -33,7 +34,6 @@
 #include <fcntl.h>
 #include <new>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -107,21 +107,6 @@ private:
     std::string m_path;
     bool m_remove = false;
 };
-
-enum class Who { Self, Children };
-
-struct CpuSeconds {
-    double system = 0;
-    double user = 0;
-};
-
-CpuSeconds UsedSoFar(Who who)
-{
-    rusage usage {};
-    ::getrusage(who == Who::Self ? RUSAGE_SELF : RUSAGE_CHILDREN, &usage);
-    return {usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6,
-            usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6};
-}
 
 // Reports the system and user seconds per iteration used since start.
 void SetCpuCounters(benchmark::State& state, Who who, const CpuSeconds& start)

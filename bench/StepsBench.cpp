@@ -10,6 +10,7 @@
 //   KELVO_PLUGIN_DIR / KELVO_TEST_PLUGIN_DIR   the built plug-ins (set by CMake)
 #include "BinaryFile.h"
 #include "ByteOrder.h"
+#include "CpuUsage.h"
 #include "FourSteps.h"
 #include "HelperSource.h"
 #include "LbaIndex.h"
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,22 +98,9 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// User plus system seconds of this process (Who::Self) or of its waited-for
-// children so far. Beside the wall clock it tells a slower step from a step
-// that met a busier machine (write-back, other guests).
-enum class Who { Self, Children };
-
-double CpuSeconds(Who who)
-{
-    rusage usage{};
-    ::getrusage(who == Who::Self ? RUSAGE_SELF : RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 struct Timing {
     double seconds = -1; // wall clock; negative when the run failed
-    double cpu = 0;
+    double cpu = 0;      // user plus system seconds
 };
 
 // Runs a program (stdout into outPath when given, in folder when given).
@@ -123,7 +110,7 @@ Timing TimeProgram(const std::vector<std::string>& args, const std::string& fold
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    const double cpuBefore = CpuSeconds(Who::Children);
+    const double cpuBefore = UsedSoFar(Who::Children).Total();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -141,18 +128,18 @@ Timing TimeProgram(const std::vector<std::string>& args, const std::string& fold
     ::waitpid(child, &status, 0);
     const double seconds = Seconds(start);
     const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return {succeeded ? seconds : -1, CpuSeconds(Who::Children) - cpuBefore};
+    return {succeeded ? seconds : -1, UsedSoFar(Who::Children).Total() - cpuBefore};
 }
 
 // Times a step of this process.
 template <class Step>
 Timing TimeStep(Step&& step)
 {
-    const double cpuBefore = CpuSeconds(Who::Self);
+    const double cpuBefore = UsedSoFar(Who::Self).Total();
     const auto start = std::chrono::steady_clock::now();
     step();
     const double seconds = Seconds(start);
-    return {seconds, CpuSeconds(Who::Self) - cpuBefore};
+    return {seconds, UsedSoFar(Who::Self).Total() - cpuBefore};
 }
 
 // The peak resident memory from here on is measured by PeakMiB.
