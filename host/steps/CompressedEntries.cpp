@@ -235,11 +235,10 @@ bool CompressEntry(const CompressionSettings& settings, const std::string& path,
                    std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
                    RebuildSource& source, CString& failure)
 {
-    // A missing entry file is reported when it is opened.
-    std::uint64_t plainLength = 0;
-    static_cast<void>(GetFileSize(path, plainLength));
+    // Copied as it is: the step measures the file when it opens it, so no
+    // second look-up of the path for every entry of a plain rebuild.
     if (!settings.Compresses() || hashString == 0) {
-        source.UseEntry(path, plainLength);
+        source.UseEntry(path, 0);
         return true;
     }
     if (settings.kind == CompressionSettings::Kind::Block) {
@@ -250,6 +249,9 @@ bool CompressEntry(const CompressionSettings& settings, const std::string& path,
         return DeflateBlock(settings, path, index, source, failure);
     }
 
+    // A missing entry file is reported when it is opened.
+    std::uint64_t plainLength = 0;
+    static_cast<void>(GetFileSize(path, plainLength));
     const std::string scratch = ScratchPath(index);
     if (scratch.empty()) {
         failure.Format("Code 31010g - Error create %s", path.c_str());

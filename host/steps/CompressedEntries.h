@@ -38,6 +38,7 @@ public:
     RebuildSource& operator=(const RebuildSource&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // The entry's length before compression; 0 where none was tried.
     std::uint64_t PlainLength() const { return m_plainLength; }
 
     void UseEntry(const std::string& path, std::uint64_t plainLength);
