@@ -1,12 +1,15 @@
-// Extract LBA of PS2 AFS archives of 100,000 and 1,000,000 entries through
-// afs-ps2, as the program calls it (the module loaded for the call), beside a
-// small Python lister that writes the same list and index. The plug-in peeks
-// at the first two bytes of every entry between its table reads.
+// Extract LBA of PS2 AFS archives of 100,000 and 1,000,000 small entries and
+// of 5,000 entries of 100 KiB through afs-ps2, as the program calls it (the
+// module loaded for the call), beside a small Python lister that writes the
+// same list and index. The plug-in peeks at the first two bytes of every
+// entry between its table reads.
 //
-// Each run is a child process, so its time and its peak memory (the child's
-// maximum resident set) are its own; both listers run back to back per size.
+// Each run is a child process, so its time, its peak memory (the child's
+// maximum resident set) and the bytes it read (the kernel's count of its
+// reads, the Python interpreter's own start-up included) are its own; both
+// listers run back to back per archive.
 //
-//   KELVO_BENCH_DIR   where the archives go (default /tmp; needs ~2.3 GB,
+//   KELVO_BENCH_DIR   where the archives go (default /tmp; needs ~2.8 GB,
 //                     kept between runs: delete kelvo-bench/listing after)
 #include "ByteOrder.h"
 #include "ErrorCodeRecord.h"
@@ -16,6 +19,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +40,8 @@ namespace fs = std::filesystem;
 // Entries sit 2048 bytes apart like on the discs; the name table follows them.
 constexpr std::uint64_t kStride = 2048;
 constexpr std::uint64_t kNameRecord = 48;
+// The archives with large entries: every entry fills its whole slot.
+constexpr std::uint64_t kLargeStride = 100 * 1024;
 
 std::string BenchFolder()
 {
@@ -46,9 +52,16 @@ std::string BenchFolder()
     return folder;
 }
 
-std::string ArchiveName(std::uint32_t count)
+// count entries, each in a slot of stride bytes.
+struct ArchiveShape {
+    std::uint32_t count;
+    std::uint64_t stride;
+};
+
+std::string ArchiveName(ArchiveShape shape)
 {
-    return "AFS" + std::to_string(count) + ".AFS";
+    const std::string name = "AFS" + std::to_string(shape.count);
+    return shape.stride == kStride ? name + ".AFS" : name + "x" + std::to_string(shape.stride / 1024) + "K.AFS";
 }
 
 std::uint64_t DataStart(std::uint32_t count)
@@ -56,8 +69,10 @@ std::uint64_t DataStart(std::uint32_t count)
     return (8 + 8ull * (count + 1) + kStride - 1) / kStride * kStride;
 }
 
-std::uint32_t EntrySize(std::uint32_t i)
+std::uint32_t EntrySize(ArchiveShape shape, std::uint32_t i)
 {
+    if (shape.stride != kStride)
+        return static_cast<std::uint32_t>(shape.stride);
     return i % 97 == 0 ? 1 : 2 + (i * 7919u) % (kStride - 2);
 }
 
@@ -82,10 +97,12 @@ bool WriteAll(std::FILE* out, const void* bytes, std::size_t length)
 }
 
 // "AFS\0", the count, the pairs, the name-table pair; the entries; the names.
-bool MakeArchive(const std::string& path, std::uint32_t count)
+bool MakeArchive(const std::string& path, ArchiveShape shape)
 {
+    const std::uint32_t count = shape.count;
+    const std::uint64_t stride = shape.stride;
     const std::uint64_t dataStart = DataStart(count);
-    const std::uint64_t namesStart = dataStart + kStride * count;
+    const std::uint64_t namesStart = dataStart + stride * count;
     const std::uint64_t total = namesStart + kNameRecord * count;
     std::error_code error;
     if (fs::file_size(path, error) == total)
@@ -100,20 +117,20 @@ bool MakeArchive(const std::string& path, std::uint32_t count)
         std::copy_n("AFS", 4, head.data());
         kelvo::StoreLE32(head.data() + 4, count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            kelvo::StoreLE32(head.data() + 8 + 8ull * i, static_cast<std::uint32_t>(dataStart + kStride * i));
-            kelvo::StoreLE32(head.data() + 12 + 8ull * i, EntrySize(i));
+            kelvo::StoreLE32(head.data() + 8 + 8ull * i, static_cast<std::uint32_t>(dataStart + stride * i));
+            kelvo::StoreLE32(head.data() + 12 + 8ull * i, EntrySize(shape, i));
         }
         kelvo::StoreLE32(head.data() + 8 + 8ull * count, static_cast<std::uint32_t>(namesStart));
         kelvo::StoreLE32(head.data() + 12 + 8ull * count, static_cast<std::uint32_t>(kNameRecord * count));
         ok = WriteAll(out, head.data(), head.size());
     }
-    constexpr std::uint32_t kPerBlock = 512;
-    std::vector<unsigned char> block(kPerBlock * kStride, 0);
-    for (std::uint32_t first = 0; ok && first < count; first += kPerBlock) {
-        const std::uint32_t n = std::min(kPerBlock, count - first);
+    const auto perBlock = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, (1u << 20) / stride));
+    std::vector<unsigned char> block(perBlock * stride, 0);
+    for (std::uint32_t first = 0; ok && first < count; first += perBlock) {
+        const std::uint32_t n = std::min(perBlock, count - first);
         for (std::uint32_t k = 0; k < n; ++k)
-            PutEntryHead(block.data() + kStride * k, first + k);
-        ok = WriteAll(out, block.data(), kStride * n);
+            PutEntryHead(block.data() + stride * k, first + k);
+        ok = WriteAll(out, block.data(), stride * n);
     }
     std::fill(block.begin(), block.end(), 0);
     for (std::uint64_t left = kNameRecord * count; ok && left > 0;) {
@@ -161,11 +178,11 @@ struct Fixture {
 
     Fixture() { std::ofstream(lister) << kPythonLister; }
 
-    // The archive of count entries, made on first use and kept.
-    std::string Archive(std::uint32_t count)
+    // The archive, made on first use and kept.
+    std::string Archive(ArchiveShape shape)
     {
-        const std::string name = ArchiveName(count);
-        if (!MakeArchive(folder + name, count))
+        const std::string name = ArchiveName(shape);
+        if (!MakeArchive(folder + name, shape))
             return {};
         // Nothing of the build may stay resident in the children.
         ::malloc_trim(0);
@@ -183,7 +200,21 @@ struct ChildRun {
     bool succeeded = false;
     double seconds = 0;
     double peakMegabytes = 0;
+    double readMegabytes = 0;
 };
+
+// The bytes an ended child read, while it waits to be reaped.
+double ReadMegabytesOf(pid_t child)
+{
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    for (std::string key; io >> key;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (key == "rchar:")
+            return static_cast<double>(value) / (1 << 20);
+    }
+    return 0;
+}
 
 // Runs work in a child process; its exit code 0 is success.
 ChildRun RunChild(const std::function<int()>& work)
@@ -195,11 +226,15 @@ ChildRun RunChild(const std::function<int()>& work)
         return run;
     if (child == 0)
         ::_exit(work());
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    run.readMegabytes = ReadMegabytesOf(child);
     int status = 0;
     rusage usage{};
     if (::wait4(child, &status, 0, &usage) != child)
         return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     run.peakMegabytes = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -209,20 +244,30 @@ void Report(benchmark::State& state, const std::vector<ChildRun>& runs, std::uin
 {
     double best = runs.empty() ? 0 : runs[0].seconds;
     double peak = 0;
+    double read = 0;
     for (const ChildRun& run : runs) {
         best = std::min(best, run.seconds);
         peak = std::max(peak, run.peakMegabytes);
+        read = std::max(read, run.readMegabytes);
     }
     state.counters["entries"] = count;
     state.counters["best_s"] = best;
     state.counters["peak_MB"] = peak;
+    state.counters["read_MiB"] = read;
+}
+
+// The archive a case lists: range(0) entries, in slots of range(1) bytes.
+ArchiveShape ShapeOf(const benchmark::State& state)
+{
+    return {static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint64_t>(state.range(1))};
 }
 
 void BM_KelvoExtractLbaAfs(benchmark::State& state)
 {
-    const auto count = static_cast<std::uint32_t>(state.range(0));
+    const ArchiveShape shape = ShapeOf(state);
+    const std::uint32_t count = shape.count;
     Fixture& f = TheFixture();
-    const std::string name = f.Archive(count);
+    const std::string name = f.Archive(shape);
     if (name.empty()) {
         state.SkipWithError("the archive could not be written");
         return;
@@ -252,9 +297,10 @@ void BM_KelvoExtractLbaAfs(benchmark::State& state)
 
 void BM_PythonListerAfs(benchmark::State& state)
 {
-    const auto count = static_cast<std::uint32_t>(state.range(0));
+    const ArchiveShape shape = ShapeOf(state);
+    const std::uint32_t count = shape.count;
     Fixture& f = TheFixture();
-    const std::string name = f.Archive(count);
+    const std::string name = f.Archive(shape);
     if (name.empty()) {
         state.SkipWithError("the archive could not be written");
         return;
@@ -288,9 +334,12 @@ void BM_PythonListerAfs(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_KelvoExtractLbaAfs)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_PythonListerAfs)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_KelvoExtractLbaAfs)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_PythonListerAfs)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_KelvoExtractLbaAfs)->Args({100'000, kStride})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_PythonListerAfs)->Args({100'000, kStride})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_KelvoExtractLbaAfs)->Args({1'000'000, kStride})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PythonListerAfs)->Args({1'000'000, kStride})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// Large entries: a peek must not read a whole window of each.
+BENCHMARK(BM_KelvoExtractLbaAfs)->Args({5'000, kLargeStride})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_PythonListerAfs)->Args({5'000, kLargeStride})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 BENCHMARK_MAIN();

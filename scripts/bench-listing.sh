@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the listing benchmark: Extract LBA of 100,000 and 1,000,000
-# AFS entries through afs-ps2 beside a Python lister, with each one's peak
-# memory. The archives (~2.3 GB) are removed afterwards.
+# small AFS entries and of 5,000 entries of 100 KiB through afs-ps2 beside a
+# Python lister, with each one's peak memory and bytes read. The archives
+# (~2.8 GB) are removed afterwards.
 #   scripts/bench-listing.sh [build folder]   (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."

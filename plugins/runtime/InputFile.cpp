@@ -13,6 +13,10 @@ namespace kelvo {
 namespace {
 constexpr std::size_t kCacheSize = 64 * 1024;
 constexpr std::uint64_t kWindowAlignment = 4096;
+// A peek at an entry's first bytes (its magic, a name in its header).
+constexpr std::uint64_t kPeekBlock = 512;
+// A miss this close to cached bytes is the next step of a walk.
+constexpr std::uint64_t kWalkReach = 4096;
 } // namespace
 
 bool InputFile::Open(const std::string& path)
@@ -20,6 +24,8 @@ bool InputFile::Open(const std::string& path)
     m_path = path;
     m_windows = {};
     m_lastHit = nullptr;
+    m_useClock = 0;
+    m_counts = {};
     m_size = 0;
     if (!m_file.OpenRead(path))
         return false;
@@ -72,30 +78,64 @@ InputFile::CachedWindow* InputFile::Find(std::uint64_t offset, std::size_t lengt
     return nullptr;
 }
 
+bool InputFile::ContinuesCachedBytes(std::uint64_t offset, std::size_t length) const
+{
+    const std::uint64_t end = offset + length;
+    for (const CachedWindow& window : m_windows) {
+        if (window.lastUse == 0)
+            continue;
+        const std::uint64_t windowEnd = window.offset + window.bytes.size();
+        const std::uint64_t gap = offset >= windowEnd ? offset - windowEnd
+                                  : end <= window.offset ? window.offset - end
+                                                         : 0;
+        if (gap <= kWalkReach)
+            return true;
+    }
+    return false;
+}
+
 InputFile::CachedWindow& InputFile::Fill(std::uint64_t offset, std::size_t length)
 {
+    // The first read (a header) starts a walk; later ones far from what is
+    // cached are peeks.
+    const bool walk = m_useClock == 0 || ContinuesCachedBytes(offset, length);
+
     CachedWindow* victim = &m_windows[0];
     for (CachedWindow& window : m_windows)
         if (window.lastUse < victim->lastUse)
             victim = &window;
+    // Unused until its bytes are in: a failed read leaves nothing stale.
     m_lastHit = nullptr;
     victim->lastUse = 0;
 
-    const std::size_t wanted = std::max(kCacheSize, length);
-    // Starting on a page boundary serves a walk backwards as well as forwards.
-    std::uint64_t start = offset & ~std::uint64_t{kWindowAlignment - 1};
-    if (offset - start + length > wanted)
-        start = offset;
-    const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, m_size - start));
-    victim->bytes.resize(available);
-    if (!m_file.ReadAt(start, victim->bytes.data(), available)) {
-        victim->bytes.clear();
-        Fail("Code 101r - Error Reading %s: %s", m_path.c_str(), std::strerror(errno));
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    if (walk) {
+        const std::size_t wanted = std::max(kCacheSize, length);
+        // Starting on a page boundary serves a walk backwards as well as forwards.
+        start = offset & ~std::uint64_t{kWindowAlignment - 1};
+        if (offset - start + length > wanted)
+            start = offset;
+        end = start + wanted;
+    } else {
+        start = offset & ~std::uint64_t{kPeekBlock - 1};
+        end = (offset + length + kPeekBlock - 1) & ~std::uint64_t{kPeekBlock - 1};
     }
+    const auto available = static_cast<std::size_t>(std::min(end, m_size) - start);
+    victim->bytes.resize(available);
+    ReadFromFile(start, victim->bytes.data(), available);
     victim->offset = start;
     victim->lastUse = ++m_useClock;
     m_lastHit = victim;
     return *victim;
+}
+
+void InputFile::ReadFromFile(std::uint64_t offset, void* buffer, std::size_t length)
+{
+    ++m_counts.calls;
+    m_counts.bytes += length;
+    if (!m_file.ReadAt(offset, buffer, length))
+        Fail("Code 101r - Error Reading %s: %s", m_path.c_str(), std::strerror(errno));
 }
 
 const unsigned char* InputFile::Window(std::uint64_t offset, std::size_t length)
@@ -118,8 +158,7 @@ void InputFile::Read(std::uint64_t offset, void* buffer, std::size_t length)
 {
     if (length > kCacheSize) {
         CheckRange(offset, length, "a read");
-        if (!m_file.ReadAt(offset, buffer, length))
-            Fail("Code 101r - Error Reading %s: %s", m_path.c_str(), std::strerror(errno));
+        ReadFromFile(offset, buffer, length);
         return;
     }
     std::memcpy(buffer, Window(offset, length), length);

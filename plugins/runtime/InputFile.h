@@ -48,10 +48,20 @@ public:
     // Checks that [offset, offset + length) lies inside the file.
     void CheckRange(std::uint64_t offset, std::uint64_t length, const char* what);
 
+    // What the reader has asked of the file since Open, so a listing's I/O
+    // can be measured.
+    struct ReadCounts {
+        std::uint64_t bytes = 0;
+        std::uint64_t calls = 0;
+    };
+    const ReadCounts& Counts() const { return m_counts; }
+
 private:
     // A few windows, so that a walk which alternates between a table and
     // peeks into the entries keeps both in memory instead of re-reading one
-    // window for each.
+    // window for each. A read next to cached bytes continues a walk and gets
+    // a full window; a read far from them is a peek at an entry and gets a
+    // small block, so a listing of large entries does not read them whole.
     struct CachedWindow {
         std::vector<unsigned char> bytes;
         std::uint64_t offset = 0;
@@ -64,6 +74,8 @@ private:
     std::string_view CachedFrom(std::uint64_t offset);
     CachedWindow* Find(std::uint64_t offset, std::size_t length);
     CachedWindow& Fill(std::uint64_t offset, std::size_t length);
+    bool ContinuesCachedBytes(std::uint64_t offset, std::size_t length) const;
+    void ReadFromFile(std::uint64_t offset, void* buffer, std::size_t length);
 
     BinaryFile m_file;
     std::string m_path;
@@ -71,6 +83,7 @@ private:
     std::array<CachedWindow, kWindowCount> m_windows;
     CachedWindow* m_lastHit = nullptr;
     std::uint64_t m_useClock = 0;
+    ReadCounts m_counts;
 };
 
 } // namespace kelvo

@@ -1,12 +1,16 @@
 // The reader keeps a few windows: a walk that goes back and forth between a
 // table and the entries must still see the file's own bytes and be refused
 // past its end.
+#include "ByteOrder.h"
 #include "InputFile.h"
 #include "PluginFailure.h"
 
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -102,4 +106,70 @@ TEST(InputFileWindows, NamesAcrossWindowEnds)
     EXPECT_EQ(FailureOf([&] { in.String(150'000, 80'000); }),
               "Code 101t - Error!!! damaged or truncated file " + path +
                   ": a name runs to the end of the file without its terminating NUL");
+}
+
+namespace {
+
+// An AFS-like file: a table of count (offset, size) pairs, then entries
+// stride bytes apart, each starting with "AF" when its number is even. Only
+// the table and the entries' first bytes are written, so a file of large
+// entries stays sparse.
+std::string EntriesFile(const kit::ScratchFolder& dir, std::uint32_t count, std::uint64_t stride)
+{
+    const std::uint64_t dataStart = (8 + 8ull * count + 2047) / 2048 * 2048;
+    const std::string path = dir.File("entries.bin");
+    std::ofstream out(path, std::ios::binary);
+    std::string table(dataStart, '\0');
+    for (std::uint32_t i = 0; i < count; ++i) {
+        kelvo::StoreLE32(reinterpret_cast<unsigned char*>(table.data()) + 8 + 8ull * i,
+                         static_cast<std::uint32_t>(dataStart + stride * i));
+        kelvo::StoreLE32(reinterpret_cast<unsigned char*>(table.data()) + 12 + 8ull * i,
+                         static_cast<std::uint32_t>(stride));
+    }
+    out.write(table.data(), static_cast<std::streamsize>(table.size()));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        out.seekp(static_cast<std::streamoff>(dataStart + stride * i));
+        out.write(i % 2 ? "xx" : "AF", 2);
+    }
+    out.close();
+    std::filesystem::resize_file(path, dataStart + stride * count);
+    return path;
+}
+
+// The walk of a lister that names entries by their first bytes.
+kelvo::InputFile::ReadCounts ListEntries(const std::string& path, std::uint32_t count)
+{
+    kelvo::InputFile in;
+    EXPECT_TRUE(in.Open(path));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t start = in.U32LE(8 + 8ull * i);
+        EXPECT_EQ(in.Matches(start, "AF"), i % 2 == 0) << i;
+    }
+    return in.Counts();
+}
+
+} // namespace
+
+TEST(InputFileWindows, PeeksAtLargeEntriesReadSmallBlocks)
+{
+    kit::ScratchFolder dir;
+    constexpr std::uint32_t kCount = 5000;
+    const std::string path = EntriesFile(dir, kCount, 100 * 1024);
+    const auto counts = ListEntries(path, kCount);
+    // One window for the table and a block per peek: not 64 KiB per entry.
+    EXPECT_LE(counts.bytes, 3u << 20);
+    EXPECT_LE(counts.calls, kCount + 2);
+}
+
+TEST(InputFileWindows, PeeksAtCloseEntriesShareWindows)
+{
+    kit::ScratchFolder dir;
+    constexpr std::uint32_t kCount = 4000;
+    constexpr std::uint64_t kStride = 2048;
+    const std::string path = EntriesFile(dir, kCount, kStride);
+    const auto counts = ListEntries(path, kCount);
+    // Entries a few to a window are read as windows, each byte about once.
+    const std::uint64_t fileSize = std::filesystem::file_size(path);
+    EXPECT_LE(counts.calls, fileSize / (64 * 1024) + 4);
+    EXPECT_LE(counts.bytes, fileSize + 2 * 64 * 1024);
 }
