@@ -37,9 +37,6 @@ std::string NameBehind(kelvo::InputFile& wad, const LbaListEntry& entry, std::ui
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& wad = context.Input();
-    if (!wad.Matches(0, "WADF"))
-        kelvo::Fail("Code 101a - invalid file header %s", wad.Path().c_str());
-
     const std::uint32_t count = wad.U32LE(kCountField);
     wad.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -114,6 +111,7 @@ constexpr kelvo::PluginDescriptor kFieldCmdWad = {
     .padding = 4096,
     .trailer = {.headerTag = "WADF Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "WADF"},
     .record = kRecord,
     .rebuildLine = PatchRecordAndName,
     .afterLines = RequireRoomForNames,

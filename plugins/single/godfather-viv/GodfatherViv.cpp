@@ -40,8 +40,6 @@ const char* ExtensionOf(kelvo::InputFile& viv, const LbaListEntry& entry, std::u
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& viv = context.Input();
-    if (!viv.Matches(0, "\xC2IGH"))
-        kelvo::Fail("Code 101a - invalid file header %s", viv.Path().c_str());
     const std::uint32_t count = viv.U32LE(kCountOffset);
     viv.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
 
@@ -58,6 +56,7 @@ constexpr kelvo::PluginDescriptor kGodfatherViv = {
     .bigFileFilter = KELVO_FILTER("VIV File(*.VIV)", "*.VIV"),
     .trailer = {.headerTag = "IGH Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "\xC2IGH"},
     .record = kRecord,
     .afterLines = kelvo::StoreFileLengthAt<kLengthOffset>,
 };

@@ -45,8 +45,6 @@ constexpr kelvo::MagicRow kMagicRows[] = {
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bf = context.Input();
-    if (!bf.Matches(0, "BFFB"))
-        kelvo::Fail("Code 101a - invalid file header %s", bf.Path().c_str());
     const std::uint32_t count = bf.U32LE(kCountOffset);
     const std::uint64_t table = bf.U32LE(kTableOffsetField);
     bf.CheckTable(table, count, kRecordSize, "the entry table");
@@ -143,6 +141,7 @@ constexpr kelvo::PluginDescriptor kGolBf = {
     .padding = 4,
     .trailer = {.headerTag = "BFFB Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "BFFB"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .rebuildWhole = RebuildWhole,

@@ -50,8 +50,6 @@ Layout LayoutOf(std::uint32_t entries, std::uint32_t records)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    if (!bin.Matches(0, "GGXA"))
-        kelvo::Fail("Code 101a - invalid file header %s", bin.Path().c_str());
     const std::uint32_t count = bin.U32LE(kCountsOffset);
     const std::uint32_t records = bin.U32LE(kCountsOffset + 4);
     bin.CheckTable(kSlotsOffset, count, kSlotSize, "the name slots");
@@ -97,6 +95,7 @@ constexpr kelvo::PluginDescriptor kInvadersBin = {
     .padding = 16,
     .trailer = {.headerTag = "GGXA Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "GGXA"},
     .record = kWrittenRecord,
     .rebuildLine = WriteEntry,
 };

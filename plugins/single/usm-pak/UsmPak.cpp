@@ -44,8 +44,6 @@ const char* ExtensionOf(char kind, std::uint32_t index)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
-    if (!pak.Matches(kMarkerOffset, std::string_view("\xFF\xFF\x00\x00", 4)))
-        kelvo::Fail("Code 101a - invalid file header %s", pak.Path().c_str());
     const std::uint64_t dataBase = pak.U32LE(kDataBaseOffset);
     const std::uint16_t count = pak.U16LE(kCountOffset);
     pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
@@ -79,6 +77,7 @@ constexpr kelvo::PluginDescriptor kUsmPak = {
     .bigFileFilter = KELVO_FILTER("PAK File(*.PAK)", "*.PAK"),
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
+    .magic = {.offset = kMarkerOffset, .bytes = std::string_view("\xFF\xFF\x00\x00", 4)},
     .record = kRecord,
     .rebuildLine = WriteEntry,
 };
