@@ -2,8 +2,6 @@
 
 #include "PluginFailure.h"
 
-#include <algorithm>
-
 namespace kelvo {
 
 void RequireMagic(InputFile& file, const HeaderMagic& magic)
@@ -11,13 +9,12 @@ void RequireMagic(InputFile& file, const HeaderMagic& magic)
     RequireOneOfMagics(file, std::span(&magic, 1));
 }
 
-void RequireOneOfMagics(InputFile& file, std::span<const HeaderMagic> magics)
+std::size_t RequireOneOfMagics(InputFile& file, std::span<const HeaderMagic> magics)
 {
-    const bool matches = std::any_of(magics.begin(), magics.end(), [&](const HeaderMagic& magic) {
-        return file.Matches(magic.offset, magic.bytes);
-    });
-    if (!matches)
-        Fail("Code 101a - invalid file header %s", file.Path().c_str());
+    for (std::size_t i = 0; i < magics.size(); ++i)
+        if (file.Matches(magics[i].offset, magics[i].bytes))
+            return i;
+    Fail("Code 101a - invalid file header %s", file.Path().c_str());
 }
 
 } // namespace kelvo

@@ -5,6 +5,7 @@
 
 #include "InputFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -22,7 +23,8 @@ struct HeaderMagic {
 // unless the file holds the magic.
 void RequireMagic(InputFile& file, const HeaderMagic& magic);
 
-// The same for a format that accepts any of a few magics.
-void RequireOneOfMagics(InputFile& file, std::span<const HeaderMagic> magics);
+// The same for a format that accepts any of a few magics; returns the index
+// of the first one the file holds.
+std::size_t RequireOneOfMagics(InputFile& file, std::span<const HeaderMagic> magics);
 
 } // namespace kelvo

@@ -34,8 +34,6 @@ constexpr kelvo::RecordLayout kStartOnly = {.size = 12, .fields = std::span(kFie
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bank = context.Input();
-    if (!bank.Matches(0, "PACK"))
-        kelvo::Fail("Code 101a - invalid file header %s", bank.Path().c_str());
     const std::uint32_t count = bank.U32LE(kCountOffset);
     bank.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
 
@@ -65,6 +63,7 @@ constexpr kelvo::PluginDescriptor kMegamanxBgmse = {
     .padding = 2048,
     .trailer = {.headerTag = "PACK Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "PACK"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
 };

@@ -33,8 +33,6 @@ constexpr kelvo::RecordLayout kRecord = {.size = 40, .fields = kFields};
 void ListStreams(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& container = context.Input();
-    if (!container.Matches(kTagOffset, "STREAMS"))
-        kelvo::Fail("Code 101a - invalid file header %s", container.Path().c_str());
     const std::uint32_t count = container.U32LE(kCountOffset);
     container.CheckTable(kTableOffset, count, kRecord.size, "the stream table");
 
@@ -74,6 +72,7 @@ constexpr kelvo::PluginDescriptor kUsmSoundVag = {
     .bigFileFilter = KELVO_FILTER("VAG File(*.VAG)", "*VOICE_EN.VAG;*MUSIC.VAG;*SCENE_EN.VAG;*MISC_EN.VAG;*SFX.VAG"),
     .trailer = {.headerTag = "STREAMS Header"},
     .extract = ListStreams,
+    .magic = {.offset = kTagOffset, .bytes = "STREAMS"},
     .record = kRecord,
     .afterLines = StoreStreamData,
 };
