@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "EntryList.h"
 #include "ExtractLba.h"
+#include "HeadBeforeEntries.h"
 #include "HelperSource.h"
 
 namespace kelvo {
@@ -34,6 +35,8 @@ void ListFixedTable(ExtractContext& context, const PluginDescriptor& descriptor)
     }
     if (table.sortByStart)
         context.Entries().SortByStartLba();
+    if (table.keptHead)
+        RequireHeadBeforeEntries(context, tableEnd, table.keptHead);
 }
 
 } // namespace kelvo

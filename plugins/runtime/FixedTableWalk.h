@@ -46,6 +46,9 @@ struct FixedTable {
     // Entries listed from the smallest start up (Rebuild File keeps the head
     // up to the first one).
     bool sortByStart = false;
+    // Names the head (header and table) that must lie before the first
+    // entry, where the rebuild patches the table in the head it keeps.
+    const char* keptHead = nullptr;
 };
 
 // Lists the descriptor's fixed table into the context's entries.

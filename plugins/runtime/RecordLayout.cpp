@@ -90,6 +90,8 @@ LbaListEntry ReadRecord(InputFile& file, std::uint64_t recordOffset, const Recor
     LbaListEntry entry;
     entry.lbaPos = ListPosition(file, recordOffset + layout.lbaPos);
     for (const RecordField& field : layout.fields) {
+        if (field.use == FieldUse::WriteOnly)
+            continue;
         const std::uint32_t units = LoadField(file, recordOffset + field.offset, field) & field.ListedBits();
         const std::uint64_t bytes = std::uint64_t{units} * field.unit;
         if (bytes > std::numeric_limits<std::uint32_t>::max())
@@ -116,6 +118,8 @@ void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLa
     const std::uint64_t record = line.values.lbaPos - layout.lbaPos;
     LbaListEntry values = line.values;
     for (const RecordField& field : layout.fields) {
+        if (field.use == FieldUse::ListOnly)
+            continue;
         const std::uint32_t value = field.base.Declared()
                                         ? StartFromDataBase(context, line, ReadDataBase(context, field.base))
                                         : ValueOf(values, field.value);

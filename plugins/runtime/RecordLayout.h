@@ -46,6 +46,13 @@ struct DataBase {
     constexpr bool Declared() const { return field != kNone || fromHeader != nullptr; }
 };
 
+// Which steps a field takes part in.
+enum class FieldUse {
+    ListAndWrite,
+    ListOnly,   // a mark the rebuild leaves as it is
+    WriteOnly,  // a second copy of a value the listing takes from another field
+};
+
 struct RecordField {
     ListValue value = ListValue::StartLba;
     std::uint32_t offset = 0;                 // from the record's first byte
@@ -64,6 +71,7 @@ struct RecordField {
     // A start stored relative to a data area: the base is added on reading
     // and taken off on writing, where a start before it is refused (Code 408).
     DataBase base = {};
+    FieldUse use = FieldUse::ListAndWrite;
 
     constexpr std::uint32_t ValueBits() const
     {

@@ -34,11 +34,13 @@ constexpr kelvo::RecordField kFields[] = {
      .fit = kelvo::Fit::WholeUnits,
      .base = {.field = kBaseWordOffset, .divisor = kBaseDivisor}},
     {.value = kelvo::ListValue::FileSize, .offset = 12},
-    {.value = kelvo::ListValue::FileSize, .offset = 8, .unit = kSector, .fit = kelvo::Fit::RoundUp},
+    {.value = kelvo::ListValue::FileSize,
+     .offset = 8,
+     .unit = kSector,
+     .fit = kelvo::Fit::RoundUp,
+     .use = kelvo::FieldUse::WriteOnly},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields, .lbaPos = 4};
-constexpr kelvo::RecordLayout kListedRecord = {.size = kRecord.size, .fields = std::span(kFields).first(2),
-                                               .lbaPos = kRecord.lbaPos};
 
 void ListMusic(kelvo::ExtractContext& context)
 {
@@ -48,7 +50,7 @@ void ListMusic(kelvo::ExtractContext& context)
     bank.CheckTable(table, count, kRecord.size, "the music table");
 
     for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(bank, table + std::uint64_t{kRecord.size} * i, kListedRecord, i);
+        LbaListEntry entry = kelvo::ReadRecord(bank, table + std::uint64_t{kRecord.size} * i, kRecord, i);
         entry.fileName = kelvo::FormatEntryName("file%04u.vag", i);
         context.Entries().Add(std::move(entry));
     }
