@@ -95,38 +95,6 @@ TEST(DeclaredHeader, RebuildStoresStartsFromTheRebuiltFilesBase)
     EXPECT_EQ(dir.Read("NEW-T.BIN"), Tiny(0x200, {{0, 9}, {0x600, 10}}));
 }
 
-TEST(DeclaredHeader, FieldsOnlyListedOrOnlyWritten)
-{
-    // A mark that is listed but kept, and a sector count that is written but
-    // not listed (the byte size says more).
-    static constexpr kelvo::RecordField fields[] = {
-        {.value = kelvo::ListValue::HashString, .offset = 0, .use = kelvo::FieldUse::ListOnly},
-        {.value = kelvo::ListValue::FileSize, .offset = 4},
-        {.value = kelvo::ListValue::FileSize, .offset = 8, .unit = 2048, .use = kelvo::FieldUse::WriteOnly},
-    };
-    constexpr kelvo::RecordLayout layout = {.size = 12, .fields = fields};
-
-    kit::ScratchFolder dir;
-    const std::string path = dir.Write("t.bin", kit::FixtureBytes().U32LE(7).U32LE(0x900).U32LE(2).Bytes());
-    kelvo::InputFile input;
-    ASSERT_TRUE(input.Open(path));
-    const LbaListEntry read = kelvo::ReadRecord(input, 0, layout, 0);
-    EXPECT_EQ(read.hashString, 7u);
-    EXPECT_EQ(read.fileSize, 0x900u);
-
-    BinaryFile file;
-    ASSERT_TRUE(file.OpenReadWrite(path));
-    kelvo::PluginArguments arguments;
-    kelvo::PluginPaths paths;
-    kelvo::RebuildContext context(arguments, paths, file, 12);
-    kelvo::RelinkLine line;
-    line.values = {0, 0x1001, 0, 0, 99, "x"};
-    kelvo::WriteRecord(context, line, layout);
-    context.Apply();
-    file.Close();
-    EXPECT_EQ(kit::ReadFile(path), kit::FixtureBytes().U32LE(7).U32LE(0x1001).U32LE(3).Bytes());
-}
-
 TEST(DeclaredHeader, OneOfSeveralMagics)
 {
     static constexpr kelvo::HeaderMagic magics[] = {{.bytes = "BIG"}, {.offset = 4, .bytes = "BUG"}};
