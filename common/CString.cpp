@@ -44,14 +44,6 @@ void CString::Format(const char* format, ...)
     va_end(args);
 }
 
-void CString::AppendFormat(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    m_text += FormatToString(format, args);
-    va_end(args);
-}
-
 CString FormatString(const char* format, ...)
 {
     va_list args;

@@ -22,13 +22,11 @@ public:
     // printf-style formatting; replaces the content.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* format, va_list args);
-    void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     int GetLength() const { return static_cast<int>(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
     void Empty() { m_text.clear(); }
     char GetAt(int index) const { return m_text.at(static_cast<std::size_t>(index)); }
-    void SetAt(int index, char ch) { m_text.at(static_cast<std::size_t>(index)) = ch; }
     char operator[](int index) const { return GetAt(index); }
 
     CString Left(int count) const;

@@ -3,9 +3,8 @@
 // All numbers little-endian; the record count is the file length / 12.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 constexpr std::size_t kIndexRecordSize = 12;
 // "Tarq" read as a little-endian word.
@@ -21,6 +20,3 @@ struct IndexRecord {
 
 void EncodeIndexRecord(const IndexRecord& record, unsigned char out[kIndexRecordSize]);
 IndexRecord DecodeIndexRecord(const unsigned char in[kIndexRecordSize]);
-
-// Reads every whole record; a shorter remainder is ignored.
-bool ReadLbaIndex(const std::string& path, std::vector<IndexRecord>& records);

@@ -16,7 +16,6 @@ public:
     void AppendLine(CString line);
 
     const CString& GetText() const { return m_text; }
-    void SetText(CString text) { m_text = std::move(text); }
     void Empty() { m_text.Empty(); }
 
 private:

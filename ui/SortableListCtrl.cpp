@@ -1,5 +1,6 @@
 #include "SortableListCtrl.h"
 
+#include "ByteOrder.h"
 #include "DisplayText.h"
 
 #include <wx/buffer.h>
@@ -17,15 +18,9 @@ constexpr int kMaxStoredWidth = 100000;
 
 void AppendU32(wxMemoryBuffer& out, std::uint32_t value)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    unsigned char bytes[4];
+    StoreLE32(bytes, value);
     out.AppendData(bytes, sizeof bytes);
-}
-
-std::uint32_t ReadU32(const unsigned char* at)
-{
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
 // Changes that the control makes itself show themselves; the rows' observer stays quiet meanwhile.
@@ -102,12 +97,12 @@ void SortableListCtrl::LoadColumnWidths(wxConfigBase& profile)
     if (!profile.Read(ProfileValueName(), &bytes) || bytes.GetDataLen() < 4)
         return;
     const auto* data = static_cast<const unsigned char*>(bytes.GetData());
-    const std::uint32_t count = ReadU32(data);
+    const std::uint32_t count = LoadLE32(data);
     // Widths saved from a list with other columns belong to that list.
     if (count != static_cast<std::uint32_t>(GetColumnCount()) || bytes.GetDataLen() < 4 + 4 * std::size_t{count})
         return;
     for (std::uint32_t column = 0; column < count; ++column) {
-        const auto width = static_cast<std::int32_t>(ReadU32(data + 4 + 4 * column));
+        const auto width = static_cast<std::int32_t>(LoadLE32(data + 4 + 4 * column));
         SetColumnWidth(static_cast<int>(column), std::clamp(width, 0, kMaxStoredWidth));
     }
 }
@@ -149,19 +144,19 @@ void SortableListCtrl::SortByColumn(int column)
 
 wxString SortableListCtrl::OnGetItemText(long item, long column) const
 {
-    return item < 0 ? wxString() : ToDisplayText(m_rows.CellText(static_cast<std::size_t>(item), static_cast<int>(column)));
+    return item < 0 ? wxString() : ToDisplayText(m_rows.CellText(item, static_cast<int>(column)));
 }
 
 int SortableListCtrl::OnGetItemImage(long item) const
 {
     if (item < 0 || !GetImageList(wxIMAGE_LIST_SMALL))
         return -1;
-    return m_rows.CellImage(static_cast<std::size_t>(item));
+    return m_rows.CellImage(item);
 }
 
 bool SortableListCtrl::OnGetItemIsChecked(long item) const
 {
-    return item >= 0 && m_rows.IsTicked(static_cast<std::size_t>(item));
+    return item >= 0 && m_rows.IsTicked(item);
 }
 
 namespace {
@@ -315,7 +310,7 @@ bool SortableListCtrl::ScreenHoldsRange(long first, long last, long count) const
 void SortableListCtrl::SelectOnlyRowsBetween(long first, long last, long count)
 {
     for (long row = 0; row < count; ++row)
-        m_rows.SetSelected(static_cast<std::size_t>(row), row >= first && row <= last);
+        m_rows.SetSelected(row, row >= first && row <= last);
 }
 
 void SortableListCtrl::ReadWholeSelection(long count)
@@ -325,7 +320,7 @@ void SortableListCtrl::ReadWholeSelection(long count)
         const bool selected = row == nextSelected;
         if (selected)
             nextSelected = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        m_rows.SetSelected(static_cast<std::size_t>(row), selected);
+        m_rows.SetSelected(row, selected);
     }
 }
 
@@ -350,7 +345,7 @@ void SortableListCtrl::OnItemChecked(wxListEvent& event)
 {
     if (!m_quiet) {
         QuietScope quiet(m_quiet);
-        m_rows.SetTicked(static_cast<std::size_t>(event.GetIndex()), event.GetEventType() == wxEVT_LIST_ITEM_CHECKED);
+        m_rows.SetTicked(event.GetIndex(), event.GetEventType() == wxEVT_LIST_ITEM_CHECKED);
         RefreshItem(event.GetIndex());
     }
     event.Skip();
@@ -363,7 +358,7 @@ void SortableListCtrl::OnItemSelection(wxListEvent& event)
         const bool selected = event.GetEventType() == wxEVT_LIST_ITEM_SELECTED;
         if (row >= 0 && static_cast<std::size_t>(row) < m_rows.RowCount()) {
             QuietScope quiet(m_quiet);
-            m_rows.SetSelected(static_cast<std::size_t>(row), selected);
+            m_rows.SetSelected(row, selected);
             MarkShown(row, selected);
         } else {
             // Many rows at once, told by one event without a row.

@@ -60,7 +60,6 @@ public:
     void UseTableFile(const std::string& path);
     void DropFile(const std::string& path);
     void RunStep(int step);
-    void RequestAbort() { m_abortRequested = true; }
 
     // For tests and the tray.
     wxString PaneText(StatusPane pane) const;

@@ -11,7 +11,6 @@ public:
     // Shows the picture and starts turning it; Stop hides it again.
     void Start();
     void Stop();
-    bool IsTurning() const { return m_timer.IsRunning(); }
 
 private:
     void OnPaint(wxPaintEvent& event);

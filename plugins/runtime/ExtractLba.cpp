@@ -1,6 +1,7 @@
 #include "ExtractLba.h"
 
 #include "ErrorCodeRecord.h"
+#include "FixedTableWalk.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"
 #include "RunGuarded.h"
@@ -77,9 +78,14 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
             Fail("Code 101 - Error Opening %s", paths.mainInput.c_str());
 
         ExtractContext context(arguments, paths, input);
-        if (!descriptor.extract)
+        if (!descriptor.extract && !descriptor.table)
             Fail("Code 101u - Error!!! this plug-in has no walk of its own");
-        descriptor.extract(context);
+        if (descriptor.magic.Declared())
+            RequireMagic(input, descriptor.magic);
+        if (descriptor.extract)
+            descriptor.extract(context);
+        else
+            ListFixedTable(context, descriptor);
         WriteEntryList(context.Entries(), paths, descriptor);
         context.RunAfterLists();
     });

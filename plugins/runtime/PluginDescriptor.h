@@ -4,6 +4,8 @@
 #pragma once
 
 #include "FileNames.h"
+#include "FixedTableWalk.h"
+#include "HeaderMagic.h"
 #include "PluginContract.h"
 #include "RecordLayout.h"
 
@@ -60,6 +62,10 @@ struct PluginDescriptor {
 
     // The format's walk: reads the directory and adds the entries.
     void (*extract)(ExtractContext& context) = nullptr;
+    // The bytes the main input must hold, checked before the walk runs.
+    HeaderMagic magic = {};
+    // A format whose directory is one fixed table declares it instead of a walk.
+    const FixedTable* table = nullptr;
 
     // The table record the walk reads and REBUILDLBA writes at each relink
     // line's LbaPos; a format whose record depends on the call writes it

@@ -5,7 +5,10 @@
 #include "RebuildLba.h"
 
 #include <bit>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -48,7 +51,30 @@ std::uint32_t LoadField(InputFile& file, std::uint64_t at, const RecordField& fi
     return static_cast<std::uint32_t>(LoadUnsigned(bytes, field.width, field.order));
 }
 
+std::uint64_t BaseFromHeader(const DataBase& base, const std::function<void(std::uint64_t, void*, std::size_t)>& read)
+{
+    if (base.fromHeader) {
+        std::vector<unsigned char> header(base.headerLength);
+        read(0, header.data(), header.size());
+        return base.fromHeader(header);
+    }
+    unsigned char word[4];
+    read(base.field, word, sizeof word);
+    return LoadLE32(word) / base.divisor;
+}
+
 } // namespace
+
+std::uint64_t ReadDataBase(InputFile& file, const DataBase& base)
+{
+    return BaseFromHeader(base, [&](std::uint64_t at, void* bytes, std::size_t length) { file.Read(at, bytes, length); });
+}
+
+std::uint64_t ReadDataBase(RebuildContext& context, const DataBase& base)
+{
+    return BaseFromHeader(base,
+                          [&](std::uint64_t at, void* bytes, std::size_t length) { context.ReadTarget(at, bytes, length); });
+}
 
 std::uint32_t ListPosition(const InputFile& file, std::uint64_t offset)
 {
@@ -64,6 +90,8 @@ LbaListEntry ReadRecord(InputFile& file, std::uint64_t recordOffset, const Recor
     LbaListEntry entry;
     entry.lbaPos = ListPosition(file, recordOffset + layout.lbaPos);
     for (const RecordField& field : layout.fields) {
+        if (field.use == FieldUse::WriteOnly)
+            continue;
         const std::uint32_t units = LoadField(file, recordOffset + field.offset, field) & field.ListedBits();
         const std::uint64_t bytes = std::uint64_t{units} * field.unit;
         if (bytes > std::numeric_limits<std::uint32_t>::max())
@@ -71,7 +99,13 @@ LbaListEntry ReadRecord(InputFile& file, std::uint64_t recordOffset, const Recor
                  "list can hold; the table is damaged or not of this format",
                  NameOf(field.value), static_cast<unsigned long long>(entryNumber), file.Path().c_str(), units,
                  field.unit);
-        ValueOf(entry, field.value) = static_cast<std::uint32_t>(bytes);
+        std::uint64_t listed = bytes;
+        if (field.base.Declared()) {
+            listed += ReadDataBase(file, field.base);
+            if (listed > std::numeric_limits<std::uint32_t>::max())
+                FailDamaged(file.Path(), "entry " + std::to_string(entryNumber) + " starts beyond 4 GiB");
+        }
+        ValueOf(entry, field.value) = static_cast<std::uint32_t>(listed);
     }
     return entry;
 }
@@ -84,7 +118,11 @@ void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLa
     const std::uint64_t record = line.values.lbaPos - layout.lbaPos;
     LbaListEntry values = line.values;
     for (const RecordField& field : layout.fields) {
-        const std::uint32_t value = ValueOf(values, field.value);
+        if (field.use == FieldUse::ListOnly)
+            continue;
+        const std::uint32_t value = field.base.Declared()
+                                        ? StartFromDataBase(context, line, ReadDataBase(context, field.base))
+                                        : ValueOf(values, field.value);
         if (field.fit == Fit::WholeUnits && value % field.unit != 0)
             Fail("Code 408s - Error!!! the %s %08X of line %ld of %s is not a multiple of %u bytes; rebuild the big "
                  "file with this plug-in so every entry starts on one",

@@ -32,6 +32,27 @@ enum class Fit {
     WholeUnits,  // starts: a value off a unit boundary has no number to store and is refused
 };
 
+// Where a start stored relative to a data area counts from: a header word of
+// the file the record is read from or written to (the rebuilt file's own
+// header on rebuild), or, where several words make it, a function of the
+// header's first bytes.
+struct DataBase {
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t field = kNone;              // a u32 little-endian word
+    std::uint32_t divisor = 1;                // the word holds the base times this
+    std::uint64_t (*fromHeader)(std::span<const unsigned char> header) = nullptr;
+    std::uint32_t headerLength = 0;           // bytes fromHeader reads
+
+    constexpr bool Declared() const { return field != kNone || fromHeader != nullptr; }
+};
+
+// Which steps a field takes part in.
+enum class FieldUse {
+    ListAndWrite,
+    ListOnly,   // a mark the rebuild leaves as it is
+    WriteOnly,  // a second copy of a value the listing takes from another field
+};
+
 struct RecordField {
     ListValue value = ListValue::StartLba;
     std::uint32_t offset = 0;                 // from the record's first byte
@@ -47,6 +68,10 @@ struct RecordField {
     // A game's own twist on the stored number, applied after the unit (see
     // the HED family's raised high sectors).
     std::uint32_t (*encode)(std::uint32_t units) = nullptr;
+    // A start stored relative to a data area: the base is added on reading
+    // and taken off on writing, where a start before it is refused (Code 408).
+    DataBase base = {};
+    FieldUse use = FieldUse::ListAndWrite;
 
     constexpr std::uint32_t ValueBits() const
     {
@@ -75,6 +100,11 @@ std::uint32_t ListPosition(const InputFile& file, std::uint64_t offset);
 // Every value is checked first: off a unit boundary (Code 408s), too large
 // for its field (Code 408).
 void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLayout& layout);
+
+// The base a field counts from, read from the file being listed or from the
+// target as this call has patched it so far.
+std::uint64_t ReadDataBase(InputFile& file, const DataBase& base);
+std::uint64_t ReadDataBase(RebuildContext& context, const DataBase& base);
 
 // A new start as an offset from a data area that begins at dataBase; a start
 // before the data area is refused (Code 408).

@@ -64,11 +64,6 @@ void AddToBitCount(Md4Context& context, std::size_t length)
 
 } // namespace
 
-void Md4Transform(std::uint32_t state[4], const std::uint8_t block[64])
-{
-    TransformBlocks(state, block, 1);
-}
-
 void Md4Start(Md4Context& context)
 {
     context.State[0] = 0x67452301u;

@@ -14,4 +14,3 @@ void Md4Start(Md4Context& context);
 void Md4Add(Md4Context& context, const void* bytes, std::size_t length);
 // Writes the digest and zeroes the context; start it again before reuse.
 void Md4Finish(std::uint8_t out[16], Md4Context& context);
-void Md4Transform(std::uint32_t state[4], const std::uint8_t block[64]);

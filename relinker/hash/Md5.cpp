@@ -85,11 +85,6 @@ void AddToBitCount(Md5Context& context, std::size_t length)
 
 } // namespace
 
-void Md5Transform(std::uint32_t state[4], const std::uint32_t words[16])
-{
-    Rounds(state, words);
-}
-
 void Md5Start(Md5Context& context, std::uint32_t seed)
 {
     context.BitCount[0] = context.BitCount[1] = 0;

@@ -17,7 +17,6 @@ void Md5Add(Md5Context& context, const void* bytes, std::size_t length);
 // Fills context.Digest. The context keeps its final state; start it again
 // before reuse.
 void Md5Finish(Md5Context& context);
-void Md5Transform(std::uint32_t state[4], const std::uint32_t words[16]);
 
 // Hashes a whole file with the given seed into context (Digest is set).
 // Returns the number of bytes hashed, 0 for an empty file, and -1 when the

@@ -71,11 +71,6 @@ void Sha1Start(Sha1Context& context)
     context.Hash[4] = 0xC3D2E1F0u;
 }
 
-void Sha1Compress(Sha1Context& context)
-{
-    CompressBlocks(context.Hash, context.Block, 1);
-}
-
 void Sha1Add(const void* bytes, std::size_t length, Sha1Context& context)
 {
     AddToShaContext(context, bytes, length, [&context](const std::uint8_t* blocks, std::size_t blockCount) {

@@ -14,6 +14,4 @@ void Sha1Start(Sha1Context& context);
 void Sha1Add(const void* bytes, std::size_t length, Sha1Context& context);
 // The context keeps its final state; start it again before reuse.
 void Sha1Finish(std::uint8_t out[20], Sha1Context& context);
-// Compresses the full Block into Hash.
-void Sha1Compress(Sha1Context& context);
 void Sha1Digest(std::uint8_t out[20], const void* bytes, std::size_t length);

@@ -84,11 +84,6 @@ void Sha256Start(Sha256Context& context)
     std::memcpy(context.Hash, kInitial, sizeof kInitial);
 }
 
-void Sha256Compress(Sha256Context& context)
-{
-    CompressBlocks(context.Hash, context.Block, 1);
-}
-
 void Sha256Add(const void* bytes, std::size_t length, Sha256Context& context)
 {
     AddToShaContext(context, bytes, length, [&context](const std::uint8_t* blocks, std::size_t blockCount) {

@@ -14,6 +14,4 @@ void Sha256Start(Sha256Context& context);
 void Sha256Add(const void* bytes, std::size_t length, Sha256Context& context);
 // The context keeps its final state; start it again before reuse.
 void Sha256Finish(std::uint8_t out[32], Sha256Context& context);
-// Compresses the full Block into Hash.
-void Sha256Compress(Sha256Context& context);
 void Sha256Digest(std::uint8_t out[32], const void* bytes, std::size_t length);

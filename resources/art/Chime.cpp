@@ -19,9 +19,11 @@ void Put32(std::vector<unsigned char>& out, std::uint32_t value)
     Put16(out, value >> 16);
 }
 
-void PutTag(std::vector<unsigned char>& out, const char* tag)
+// Byte by byte: GCC 12 takes a range insert into the still empty vector for an overflow.
+void PutTag(std::vector<unsigned char>& out, const char (&tag)[5])
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(tag[i]));
 }
 
 } // namespace
@@ -41,6 +43,7 @@ std::vector<unsigned char> EncodeChime(const ChimeDesign& design)
     }
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<unsigned char> out;
+    out.reserve(44 + dataBytes);
     PutTag(out, "RIFF");
     Put32(out, 36 + dataBytes);
     PutTag(out, "WAVE");

@@ -64,4 +64,10 @@ std::uint32_t LoadU32LE(std::string_view bytes, std::size_t offset)
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+std::string Patched(std::string bytes, std::size_t offset, std::string_view with)
+{
+    bytes.replace(offset, with.size(), with);
+    return bytes;
+}
+
 } // namespace kit

@@ -36,4 +36,7 @@ private:
 // Reading numbers back out of bytes.
 std::uint32_t LoadU32LE(std::string_view bytes, std::size_t offset);
 
+// A copy of the bytes with `with` written over them at offset.
+std::string Patched(std::string bytes, std::size_t offset, std::string_view with);
+
 } // namespace kit

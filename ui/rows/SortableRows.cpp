@@ -108,49 +108,49 @@ bool SortableRows::SetColumns(std::string_view spec)
     std::vector<ColumnSpec> columns;
     if (!ParseColumnSpec(spec, columns))
         return false;
-    columns_ = std::move(columns);
-    sortColumn_ = -1;
-    sortAscending_ = true;
+    m_columns = std::move(columns);
+    m_sortColumn = -1;
+    m_sortAscending = true;
     Changed();
     return true;
 }
 
-int SortableRows::ColumnCount() const { return static_cast<int>(columns_.size()); }
+int SortableRows::ColumnCount() const { return static_cast<int>(m_columns.size()); }
 
 const ColumnSpec& SortableRows::Column(int column) const
 {
     static const ColumnSpec kNone;
-    return column >= 0 && column < ColumnCount() ? columns_[static_cast<std::size_t>(column)] : kNone;
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<std::size_t>(column)] : kNone;
 }
 
-std::size_t SortableRows::RowCount() const { return rows_.size(); }
+std::size_t SortableRows::RowCount() const { return m_rows.size(); }
 
-void SortableRows::Reserve(std::size_t rows) { rows_.reserve(rows); }
+void SortableRows::Reserve(std::size_t rows) { m_rows.reserve(rows); }
 
-std::size_t SortableRows::AddRow(const std::vector<std::string_view>& texts)
+long SortableRows::AddRow(const std::vector<std::string_view>& texts)
 {
     // Sorting numbers rows in 32 bits.
-    if (rows_.size() >= UINT32_MAX)
+    if (m_rows.size() >= UINT32_MAX)
         throw std::length_error("a list holds at most 4294967295 rows");
     RowRecord record;
     EncodeBlob(texts);
-    StoreBlob(record, scratch_);
-    rows_.push_back(record);
+    StoreBlob(record, m_scratch);
+    m_rows.push_back(record);
     Changed();
-    return rows_.size() - 1;
+    return static_cast<long>(m_rows.size() - 1);
 }
 
-bool SortableRows::DeleteRow(std::size_t row)
+bool SortableRows::DeleteRow(long row)
 {
-    if (row >= rows_.size())
+    const RowRecord* record = Record(row);
+    if (!record)
         return false;
-    wastedBytes_ += BlobSize(rows_[row]);
-    const long index = static_cast<long>(row);
-    if (focusedRow_ == index)
-        focusedRow_ = -1;
-    else if (focusedRow_ > index)
-        --focusedRow_;
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    m_wastedBytes += BlobSize(*record);
+    if (m_focusedRow == row)
+        m_focusedRow = -1;
+    else if (m_focusedRow > row)
+        --m_focusedRow;
+    m_rows.erase(m_rows.begin() + row);
     CompactIfWasteful();
     Changed();
     return true;
@@ -158,26 +158,27 @@ bool SortableRows::DeleteRow(std::size_t row)
 
 void SortableRows::DeleteAllRows()
 {
-    rows_ = {};
-    chunks_ = {};
-    openChunk_ = SIZE_MAX;
-    storedBytes_ = 0;
-    wastedBytes_ = 0;
-    focusedRow_ = -1;
+    m_rows = {};
+    m_chunks = {};
+    m_openChunk = SIZE_MAX;
+    m_storedBytes = 0;
+    m_wastedBytes = 0;
+    m_focusedRow = -1;
     Changed();
 }
 
-std::string_view SortableRows::CellText(std::size_t row, int column) const
+std::string_view SortableRows::CellText(long row, int column) const
 {
-    return row < rows_.size() ? CellIn(rows_[row], column) : std::string_view();
+    const RowRecord* record = Record(row);
+    return record ? CellIn(*record, column) : std::string_view();
 }
 
-bool SortableRows::SetCellText(std::size_t row, int column, std::string_view text)
+bool SortableRows::SetCellText(long row, int column, std::string_view text)
 {
-    if (row >= rows_.size() || column < 0 || column >= ColumnCount())
+    RowRecord* record = Record(row);
+    if (!record || column < 0 || column >= ColumnCount())
         return false;
-    RowRecord& record = rows_[row];
-    const char* at = BlobOf(record);
+    const char* at = BlobOf(*record);
     const std::size_t stored = TakeLength(at);
     std::vector<std::string_view> cells(std::max(stored, static_cast<std::size_t>(column) + 1));
     for (std::size_t i = 0; i < stored; ++i) {
@@ -186,87 +187,106 @@ bool SortableRows::SetCellText(std::size_t row, int column, std::string_view tex
         at += length;
     }
     cells[static_cast<std::size_t>(column)] = text;
-    const std::size_t oldSize = BlobSize(record);
+    const std::size_t oldSize = BlobSize(*record);
     EncodeBlob(cells); // copies the texts out before the blob is overwritten
-    if (scratch_.size() <= oldSize) {
-        std::memcpy(chunks_[record.chunk].bytes.get() + record.offset, scratch_.data(), scratch_.size());
-        wastedBytes_ += oldSize - scratch_.size();
+    if (m_scratch.size() <= oldSize) {
+        std::memcpy(m_chunks[record->chunk].bytes.get() + record->offset, m_scratch.data(), m_scratch.size());
+        m_wastedBytes += oldSize - m_scratch.size();
     } else {
-        wastedBytes_ += oldSize;
-        StoreBlob(record, scratch_);
+        m_wastedBytes += oldSize;
+        StoreBlob(*record, m_scratch);
     }
     CompactIfWasteful();
     Changed();
     return true;
 }
 
-std::uint32_t SortableRows::RowValue(std::size_t row) const { return row < rows_.size() ? rows_[row].value : 0; }
-
-bool SortableRows::SetRowValue(std::size_t row, std::uint32_t value)
+std::uint32_t SortableRows::RowValue(long row) const
 {
-    if (row >= rows_.size())
+    const RowRecord* record = Record(row);
+    return record ? record->value : 0;
+}
+
+bool SortableRows::SetRowValue(long row, std::uint32_t value)
+{
+    RowRecord* record = Record(row);
+    if (!record)
         return false;
-    rows_[row].value = value;
+    record->value = value;
     return true;
 }
 
-int SortableRows::CellImage(std::size_t row) const { return row < rows_.size() ? rows_[row].image : -1; }
-
-void SortableRows::SetCellImage(std::size_t row, int image)
+int SortableRows::CellImage(long row) const
 {
-    if (row >= rows_.size() || rows_[row].image == image)
+    const RowRecord* record = Record(row);
+    return record ? record->image : -1;
+}
+
+void SortableRows::SetCellImage(long row, int image)
+{
+    RowRecord* record = Record(row);
+    if (!record || record->image == image)
         return;
-    rows_[row].image = image;
+    record->image = image;
     Changed();
 }
 
-bool SortableRows::IsTicked(std::size_t row) const { return row < rows_.size() && (rows_[row].state & kTickedBit); }
-
-void SortableRows::SetTicked(std::size_t row, bool ticked) { SetStateBit(row, kTickedBit, ticked); }
-
-bool SortableRows::IsSelected(std::size_t row) const
+bool SortableRows::IsTicked(long row) const
 {
-    return row < rows_.size() && (rows_[row].state & kSelectedBit);
+    const RowRecord* record = Record(row);
+    return record && (record->state & kTickedBit);
 }
 
-void SortableRows::SetSelected(std::size_t row, bool selected) { SetStateBit(row, kSelectedBit, selected); }
+void SortableRows::SetTicked(long row, bool ticked) { SetStateBit(row, kTickedBit, ticked); }
 
-long SortableRows::FocusedRow() const { return focusedRow_; }
+bool SortableRows::IsSelected(long row) const
+{
+    const RowRecord* record = Record(row);
+    return record && (record->state & kSelectedBit);
+}
+
+void SortableRows::SetSelected(long row, bool selected) { SetStateBit(row, kSelectedBit, selected); }
+
+long SortableRows::FocusedRow() const { return m_focusedRow; }
 
 void SortableRows::SetFocusedRow(long row)
 {
     if (!IsValid(row))
         row = -1;
-    if (row == focusedRow_)
+    if (row == m_focusedRow)
         return;
-    if (focusedRow_ >= 0)
-        rows_[static_cast<std::size_t>(focusedRow_)].state &= static_cast<std::uint8_t>(~kFocusedBit);
-    if (row >= 0)
-        rows_[static_cast<std::size_t>(row)].state |= kFocusedBit;
-    focusedRow_ = row;
+    if (RowRecord* old = Record(m_focusedRow))
+        old->state &= static_cast<std::uint8_t>(~kFocusedBit);
+    if (RowRecord* record = Record(row))
+        record->state |= kFocusedBit;
+    m_focusedRow = row;
     Changed();
 }
 
 namespace {
 
-int StateFlags(std::uint8_t bits, std::uint8_t selected, std::uint8_t ticked, std::uint8_t focused)
+RowStateFlags StateFlags(std::uint8_t bits, std::uint8_t selected, std::uint8_t ticked, std::uint8_t focused)
 {
-    return ((bits & selected) ? kRowSelected : kRowNotSelected) + ((bits & ticked) ? kRowTicked : kRowNotTicked) +
+    return ((bits & selected) ? kRowSelected : kRowNotSelected) | ((bits & ticked) ? kRowTicked : kRowNotTicked) |
            ((bits & focused) ? kRowFocused : kRowNotFocused);
 }
 
-bool MatchesMask(int state, int mask) { return mask != 0 && ((mask & kRowAll) || (state & mask) == mask); }
+bool MatchesMask(RowStateFlags state, RowStateFlags mask)
+{
+    return mask != kRowNone && ((mask & kRowAll) || (state & mask) == mask);
+}
 
 } // namespace
 
-int SortableRows::RowState(std::size_t row) const
+RowStateFlags SortableRows::RowState(long row) const
 {
-    return row < rows_.size() ? StateFlags(rows_[row].state, kSelectedBit, kTickedBit, kFocusedBit) : 0;
+    const RowRecord* record = Record(row);
+    return record ? StateFlags(record->state, kSelectedBit, kTickedBit, kFocusedBit) : kRowNone;
 }
 
-bool SortableRows::SetRowState(std::size_t row, int flags)
+bool SortableRows::SetRowState(long row, RowStateFlags flags)
 {
-    if (flags == 0 || row >= rows_.size())
+    if (flags == kRowNone || !IsValid(row))
         return false;
     if (flags & kRowSelected)
         SetSelected(row, true);
@@ -277,41 +297,42 @@ bool SortableRows::SetRowState(std::size_t row, int flags)
     if (flags & kRowNotTicked)
         SetTicked(row, false);
     if (flags & kRowFocused)
-        SetFocusedRow(static_cast<long>(row));
-    if ((flags & kRowNotFocused) && focusedRow_ == static_cast<long>(row))
+        SetFocusedRow(row);
+    if ((flags & kRowNotFocused) && m_focusedRow == row)
         SetFocusedRow(-1);
     return true;
 }
 
-std::size_t SortableRows::CountRows(int mask) const
+std::size_t SortableRows::CountRows(RowStateFlags mask) const
 {
-    if (mask == 0)
+    if (mask == kRowNone)
         return 0;
     if (mask & kRowAll)
-        return rows_.size();
-    return static_cast<std::size_t>(std::count_if(rows_.begin(), rows_.end(), [mask](const RowRecord& record) {
+        return m_rows.size();
+    return static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [mask](const RowRecord& record) {
         return MatchesMask(StateFlags(record.state, kSelectedBit, kTickedBit, kFocusedBit), mask);
     }));
 }
 
-long SortableRows::FindNextRow(int mask, long after) const
+long SortableRows::FindNextRow(RowStateFlags mask, long after) const
 {
-    const std::size_t first = after < 0 ? 0 : static_cast<std::size_t>(after) + 1;
-    for (std::size_t row = first; row < rows_.size(); ++row) {
+    const long count = static_cast<long>(m_rows.size());
+    if (after >= count)
+        return -1;
+    for (long row = after < 0 ? 0 : after + 1; row < count; ++row) {
         if (MatchesMask(RowState(row), mask))
-            return static_cast<long>(row);
+            return row;
     }
     return -1;
 }
 
-long SortableRows::FindPrevRow(int mask, long before) const
+long SortableRows::FindPrevRow(RowStateFlags mask, long before) const
 {
-    std::size_t end = rows_.size();
-    if (before >= 0 && static_cast<std::size_t>(before) < end)
-        end = static_cast<std::size_t>(before);
-    for (std::size_t row = end; row-- > 0;) {
+    const long count = static_cast<long>(m_rows.size());
+    const long end = before >= 0 && before < count ? before : count;
+    for (long row = end; row-- > 0;) {
         if (MatchesMask(RowState(row), mask))
-            return static_cast<long>(row);
+            return row;
     }
     return -1;
 }
@@ -320,22 +341,22 @@ long SortableRows::MoveRow(long row, long to)
 {
     if (!IsValid(row))
         return -1;
-    const long target = std::clamp(to, 0L, static_cast<long>(rows_.size()) - 1);
+    const long target = std::clamp(to, 0L, static_cast<long>(m_rows.size()) - 1);
     if (target == row)
         return row;
-    const auto at = [this](long index) { return rows_.begin() + index; };
-    const bool movesFocus = focusedRow_ == row;
+    const auto at = [this](long index) { return m_rows.begin() + index; };
+    const bool movesFocus = m_focusedRow == row;
     if (target < row) {
         std::rotate(at(target), at(row), at(row + 1));
-        if (focusedRow_ >= target && focusedRow_ < row)
-            ++focusedRow_;
+        if (m_focusedRow >= target && m_focusedRow < row)
+            ++m_focusedRow;
     } else {
         std::rotate(at(row), at(row + 1), at(target + 1));
-        if (focusedRow_ > row && focusedRow_ <= target)
-            --focusedRow_;
+        if (m_focusedRow > row && m_focusedRow <= target)
+            --m_focusedRow;
     }
     if (movesFocus)
-        focusedRow_ = target;
+        m_focusedRow = target;
     Changed();
     return target;
 }
@@ -350,15 +371,17 @@ long SortableRows::MoveToBottom(long row) { return MoveRow(row, LONG_MAX); }
 
 bool SortableRows::SwapRows(long a, long b)
 {
-    if (!IsValid(a) || !IsValid(b))
+    RowRecord* first = Record(a);
+    RowRecord* second = Record(b);
+    if (!first || !second)
         return false;
     if (a == b)
         return true;
-    std::swap(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]);
-    if (focusedRow_ == a)
-        focusedRow_ = b;
-    else if (focusedRow_ == b)
-        focusedRow_ = a;
+    std::swap(*first, *second);
+    if (m_focusedRow == a)
+        m_focusedRow = b;
+    else if (m_focusedRow == b)
+        m_focusedRow = a;
     Changed();
     return true;
 }
@@ -367,38 +390,48 @@ void SortableRows::Sort(int column, bool ascending)
 {
     if (column < 0 || column >= ColumnCount())
         return;
-    sortColumn_ = column;
-    sortAscending_ = ascending;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
 
-    std::vector<RowSortKey> keys(rows_.size());
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        keys[row].key = MakeCellSortKey(CellIn(rows_[row], column));
+    std::vector<RowSortKey> keys(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        keys[row].key = MakeCellSortKey(CellIn(m_rows[row], column));
         keys[row].row = static_cast<std::uint32_t>(row);
     }
     SortRowKeys(keys, ascending);
 
     std::vector<RowRecord> sorted;
-    sorted.reserve(rows_.size());
+    sorted.reserve(m_rows.size());
     for (const RowSortKey& entry : keys) {
-        if (rows_[entry.row].state & kFocusedBit)
-            focusedRow_ = static_cast<long>(sorted.size());
-        sorted.push_back(rows_[entry.row]);
+        if (m_rows[entry.row].state & kFocusedBit)
+            m_focusedRow = static_cast<long>(sorted.size());
+        sorted.push_back(m_rows[entry.row]);
     }
-    rows_.swap(sorted);
+    m_rows.swap(sorted);
     Changed();
 }
 
-int SortableRows::SortColumn() const { return sortColumn_; }
+int SortableRows::SortColumn() const { return m_sortColumn; }
 
-bool SortableRows::SortAscending() const { return sortAscending_; }
+bool SortableRows::SortAscending() const { return m_sortAscending; }
 
-void SortableRows::SetChangeObserver(std::function<void()> observer) { observer_.call = std::move(observer); }
+void SortableRows::SetChangeObserver(std::function<void()> observer) { m_observer.call = std::move(observer); }
 
-bool SortableRows::IsValid(long row) const { return row >= 0 && static_cast<std::size_t>(row) < rows_.size(); }
+bool SortableRows::IsValid(long row) const { return row >= 0 && static_cast<std::size_t>(row) < m_rows.size(); }
+
+const SortableRows::RowRecord* SortableRows::Record(long row) const
+{
+    return IsValid(row) ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
+}
+
+SortableRows::RowRecord* SortableRows::Record(long row)
+{
+    return IsValid(row) ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
+}
 
 const char* SortableRows::BlobOf(const RowRecord& record) const
 {
-    return chunks_[record.chunk].bytes.get() + record.offset;
+    return m_chunks[record.chunk].bytes.get() + record.offset;
 }
 
 std::string_view SortableRows::CellIn(const RowRecord& record, int column) const
@@ -419,12 +452,12 @@ std::size_t SortableRows::BlobSize(const RowRecord& record) const { return BlobL
 
 void SortableRows::EncodeBlob(const std::vector<std::string_view>& texts)
 {
-    const std::size_t count = std::min(texts.size(), columns_.size());
-    scratch_.clear();
-    PutLength(scratch_, count);
+    const std::size_t count = std::min(texts.size(), m_columns.size());
+    m_scratch.clear();
+    PutLength(m_scratch, count);
     for (std::size_t i = 0; i < count; ++i) {
-        PutLength(scratch_, texts[i].size());
-        scratch_.append(texts[i]);
+        PutLength(m_scratch, texts[i].size());
+        m_scratch.append(texts[i]);
     }
 }
 
@@ -437,54 +470,55 @@ void SortableRows::StoreBlob(RowRecord& record, std::string_view blob)
         Chunk own(size);
         own.used = size;
         std::memcpy(own.bytes.get(), blob.data(), size);
-        record.chunk = static_cast<std::uint32_t>(chunks_.size());
+        record.chunk = static_cast<std::uint32_t>(m_chunks.size());
         record.offset = 0;
-        chunks_.push_back(std::move(own));
+        m_chunks.push_back(std::move(own));
     } else {
-        if (openChunk_ == SIZE_MAX || chunks_[openChunk_].capacity - chunks_[openChunk_].used < size) {
-            openChunk_ = chunks_.size();
-            chunks_.emplace_back(kChunkBytes);
+        if (m_openChunk == SIZE_MAX || m_chunks[m_openChunk].capacity - m_chunks[m_openChunk].used < size) {
+            m_openChunk = m_chunks.size();
+            m_chunks.emplace_back(kChunkBytes);
         }
-        Chunk& open = chunks_[openChunk_];
+        Chunk& open = m_chunks[m_openChunk];
         std::memcpy(open.bytes.get() + open.used, blob.data(), size);
-        record.chunk = static_cast<std::uint32_t>(openChunk_);
+        record.chunk = static_cast<std::uint32_t>(m_openChunk);
         record.offset = open.used;
         open.used += size;
     }
-    storedBytes_ += size;
+    m_storedBytes += size;
 }
 
 void SortableRows::CompactIfWasteful()
 {
-    if (wastedBytes_ < kCompactAfterWaste || wastedBytes_ * 2 < storedBytes_)
+    if (m_wastedBytes < kCompactAfterWaste || m_wastedBytes * 2 < m_storedBytes)
         return;
     std::vector<Chunk> old;
-    old.swap(chunks_);
-    openChunk_ = SIZE_MAX;
-    storedBytes_ = 0;
-    wastedBytes_ = 0;
-    for (RowRecord& record : rows_) {
+    old.swap(m_chunks);
+    m_openChunk = SIZE_MAX;
+    m_storedBytes = 0;
+    m_wastedBytes = 0;
+    for (RowRecord& record : m_rows) {
         const char* blob = old[record.chunk].bytes.get() + record.offset;
         StoreBlob(record, std::string_view(blob, BlobLength(blob)));
     }
 }
 
-void SortableRows::SetStateBit(std::size_t row, std::uint8_t bit, bool on)
+void SortableRows::SetStateBit(long row, std::uint8_t bit, bool on)
 {
-    if (row >= rows_.size())
+    RowRecord* record = Record(row);
+    if (!record)
         return;
-    std::uint8_t& state = rows_[row].state;
-    const std::uint8_t wanted = on ? static_cast<std::uint8_t>(state | bit) : static_cast<std::uint8_t>(state & ~bit);
-    if (wanted == state)
+    const std::uint8_t wanted =
+        on ? static_cast<std::uint8_t>(record->state | bit) : static_cast<std::uint8_t>(record->state & ~bit);
+    if (wanted == record->state)
         return;
-    state = wanted;
+    record->state = wanted;
     Changed();
 }
 
 void SortableRows::Changed()
 {
-    if (observer_.call)
-        observer_.call();
+    if (m_observer.call)
+        m_observer.call();
 }
 
 SortableRows::Chunk::Chunk(std::uint32_t size) : bytes(new char[size]), capacity(size) {}

@@ -9,17 +9,24 @@
 
 namespace kelvo {
 
-// Row states; as masks for CountRows/FindNextRow/FindPrevRow: a row matches when the mask is not 0 and
-// either has kRowAll or all of its bits are in the row's state.
-enum RowStateBits : int {
-    kRowAll = 1, kRowSelected = 2, kRowNotSelected = 4, kRowTicked = 8, kRowNotTicked = 16,
+// A row's state, and masks of them for CountRows/FindNextRow/FindPrevRow: a row matches a mask
+// that is not kRowNone and either holds kRowAll or only flags the row's state holds too.
+enum RowStateFlags : int {
+    kRowNone = 0, kRowAll = 1, kRowSelected = 2, kRowNotSelected = 4, kRowTicked = 8, kRowNotTicked = 16,
     kRowFocused = 32, kRowNotFocused = 64,
 };
+
+constexpr RowStateFlags operator|(RowStateFlags a, RowStateFlags b)
+{
+    return static_cast<RowStateFlags>(static_cast<int>(a) | static_cast<int>(b));
+}
 
 struct ColumnSpec { std::string name; int width = 0; };
 
 // The cells of a report list: one text per column per row, a user value, and the row's
 // ticked/selected/focused state. Holds 1,000,000 rows of 11 short columns in well under 200 MB.
+// A row index is a long, as the list view's items are, and -1 stands for no row; an index out
+// of range reads as an empty row and changes nothing.
 class SortableRows {
 public:
     // "Name,80;Other,120" (name,width pairs separated by ';'); replaces the columns; false on a malformed spec.
@@ -30,29 +37,31 @@ public:
     std::size_t RowCount() const;
     void Reserve(std::size_t rows);
     // Appends a row; texts beyond the column count are ignored, missing ones are "". Returns its index.
-    std::size_t AddRow(const std::vector<std::string_view>& texts);
-    bool DeleteRow(std::size_t row);
+    long AddRow(const std::vector<std::string_view>& texts);
+    bool DeleteRow(long row);
     void DeleteAllRows();
 
-    std::string_view CellText(std::size_t row, int column) const;   // "" when out of range
-    bool SetCellText(std::size_t row, int column, std::string_view text); // false when out of range
-    std::uint32_t RowValue(std::size_t row) const;
-    bool SetRowValue(std::size_t row, std::uint32_t value);
-    int CellImage(std::size_t row) const;       // the row's icon index (0 when added)
-    void SetCellImage(std::size_t row, int image);
+    std::string_view CellText(long row, int column) const;   // "" when out of range
+    bool SetCellText(long row, int column, std::string_view text); // false when out of range
+    std::uint32_t RowValue(long row) const;
+    bool SetRowValue(long row, std::uint32_t value);
+    int CellImage(long row) const;               // the row's icon index (0 when added, -1 out of range)
+    void SetCellImage(long row, int image);
 
-    bool IsTicked(std::size_t row) const;
-    void SetTicked(std::size_t row, bool ticked);
-    bool IsSelected(std::size_t row) const;
-    void SetSelected(std::size_t row, bool selected);
+    bool IsTicked(long row) const;
+    void SetTicked(long row, bool ticked);
+    bool IsSelected(long row) const;
+    void SetSelected(long row, bool selected);
     long FocusedRow() const;                     // -1 when none
     void SetFocusedRow(long row);
-    int RowState(std::size_t row) const;         // (sel?2:4)+(ticked?8:16)+(focused?32:64)
-    bool SetRowState(std::size_t row, int flags);// 2 select,4 deselect,8 tick,16 untick,32 focus,64 unfocus; false for 0
+    // One of each pair: selected or not, ticked or not, focused or not; kRowNone out of range.
+    RowStateFlags RowState(long row) const;
+    // Applies each flag given (kRowNotFocused only unfocuses this row); false for kRowNone.
+    bool SetRowState(long row, RowStateFlags flags);
 
-    std::size_t CountRows(int mask) const;
-    long FindNextRow(int mask, long after) const;  // from after+1 (0 when after<0); -1 none
-    long FindPrevRow(int mask, long before) const; // from before-1 (last row when before<0); -1 none
+    std::size_t CountRows(RowStateFlags mask) const;
+    long FindNextRow(RowStateFlags mask, long after) const;  // from after+1 (0 when after<0); -1 none
+    long FindPrevRow(RowStateFlags mask, long before) const; // from before-1 (last row when before<0); -1 none
 
     long MoveRow(long row, long to);             // carries texts, value, image, state; returns new index or -1
     long MoveUp(long row, long n);
@@ -109,26 +118,29 @@ private:
     };
 
     bool IsValid(long row) const;
+    // The row's record, or null out of range.
+    const RowRecord* Record(long row) const;
+    RowRecord* Record(long row);
     const char* BlobOf(const RowRecord& record) const;
     std::string_view CellIn(const RowRecord& record, int column) const;
     std::size_t BlobSize(const RowRecord& record) const;
     void EncodeBlob(const std::vector<std::string_view>& texts);
     void StoreBlob(RowRecord& record, std::string_view blob);
     void CompactIfWasteful();
-    void SetStateBit(std::size_t row, std::uint8_t bit, bool on);
+    void SetStateBit(long row, std::uint8_t bit, bool on);
     void Changed();
 
-    std::vector<ColumnSpec> columns_;
-    std::vector<RowRecord> rows_;
-    std::vector<Chunk> chunks_;
-    std::size_t openChunk_ = SIZE_MAX; // the chunk small blobs go into
-    std::string scratch_;         // the blob being written
-    std::size_t storedBytes_ = 0; // bytes handed out in chunks
-    std::size_t wastedBytes_ = 0; // of those, bytes no row points at any more
-    long focusedRow_ = -1;
-    int sortColumn_ = -1;
-    bool sortAscending_ = true;
-    ObserverSlot observer_;
+    std::vector<ColumnSpec> m_columns;
+    std::vector<RowRecord> m_rows;
+    std::vector<Chunk> m_chunks;
+    std::size_t m_openChunk = SIZE_MAX; // the chunk small blobs go into
+    std::string m_scratch;         // the blob being written
+    std::size_t m_storedBytes = 0; // bytes handed out in chunks
+    std::size_t m_wastedBytes = 0; // of those, bytes no row points at any more
+    long m_focusedRow = -1;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+    ObserverSlot m_observer;
 };
 
 } // namespace kelvo

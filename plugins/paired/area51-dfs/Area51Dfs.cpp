@@ -32,9 +32,6 @@ std::string PoolString(kelvo::InputFile& dfs, std::uint64_t pool, std::uint32_t 
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& dfs = context.Input();
-    if (!dfs.Matches(0, "SFDX"))
-        kelvo::Fail("Code 101a - invalid file header %s", dfs.Path().c_str());
-
     const std::uint32_t count = dfs.U32LE(kCountOffset);
     const std::uint64_t table = dfs.U32LE(kTableOffsetField);
     const std::uint64_t pool = dfs.U32LE(kPoolOffsetField);
@@ -66,6 +63,7 @@ constexpr kelvo::PluginDescriptor kArea51Dfs = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "SFDX Header", .bigFileExtension = ".000", .tableFileExtension = ".dfs"},
     .extract = ListEntries,
+    .magic = {.bytes = "SFDX"},
     .record = kStartAndSize,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

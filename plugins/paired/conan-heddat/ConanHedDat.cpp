@@ -20,9 +20,6 @@ constexpr std::uint64_t kUsedField = 40;
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& hed = context.Input();
-    if (!hed.Matches(kMagicOffset, "dmap"))
-        kelvo::Fail("Code 101a - invalid file header %s", hed.Path().c_str());
-
     const std::uint64_t records = hed.Size() / kRecord.size;
     std::uint32_t listed = 0;
     for (std::uint64_t k = 0; k < records; ++k) {
@@ -48,6 +45,7 @@ constexpr kelvo::PluginDescriptor kConanHedDat = {
                 .bigFileExtension = ".dat",
                 .tableFileExtension = ".hed"},
     .extract = ListEntries,
+    .magic = {.offset = kMagicOffset, .bytes = "dmap"},
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

@@ -44,8 +44,6 @@ std::uint32_t FirstWord(kelvo::InputFile& package, const LbaListEntry& entry)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& info = context.Input();
-    if (!info.Matches(kMagicOffset, "pack"))
-        kelvo::Fail("Code 101a - invalid file header %s", info.Path().c_str());
     kelvo::InputFile package;
     if (!package.Open(context.Paths().bigFile))
         kelvo::Fail("Code 104 - Error Opening %s", context.Paths().bigFile.c_str());
@@ -77,6 +75,7 @@ constexpr kelvo::PluginDescriptor kDissidiaPackage = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "pack Header"},
     .extract = ListEntries,
+    .magic = {.offset = kMagicOffset, .bytes = "pack"},
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

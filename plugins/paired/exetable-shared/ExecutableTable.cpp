@@ -1,6 +1,7 @@
 #include "ExecutableTable.h"
 
 #include <cctype>
+#include <vector>
 
 namespace kelvo::exetable {
 
@@ -12,16 +13,10 @@ constexpr std::uint64_t kBuildOffset = 32;
 
 std::size_t RequireBuild(InputFile& exe, std::span<const std::string_view> builds)
 {
-    for (std::size_t i = 0; i < builds.size(); ++i)
-        if (exe.Matches(kBuildOffset, builds[i]))
-            return i;
-    Fail("Code 101a - invalid file header %s", exe.Path().c_str());
-}
-
-void RequireElf(InputFile& exe)
-{
-    if (!exe.Matches(0, "\x7F" "ELF"))
-        Fail("Code 101a - invalid file header %s", exe.Path().c_str());
+    std::vector<HeaderMagic> magics;
+    for (std::string_view build : builds)
+        magics.push_back({.offset = kBuildOffset, .bytes = build});
+    return RequireOneOfMagics(exe, magics);
 }
 
 void OpenDataFile(InputFile& big, const PluginPaths& paths)

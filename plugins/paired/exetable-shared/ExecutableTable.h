@@ -24,8 +24,8 @@ inline constexpr PluginTrailerBytes kTrailer = {.headerTag = "ELF Header"};
 // executable is Code 101a.
 std::size_t RequireBuild(InputFile& exe, std::span<const std::string_view> builds);
 
-// Members that recognise only an ELF file at all (Code 101a).
-void RequireElf(InputFile& exe);
+// The magic of members that recognise only an ELF file at all.
+inline constexpr HeaderMagic kElfMagic = {.bytes = "\x7F" "ELF"};
 
 // The data archive the entries lie in (Code 104).
 void OpenDataFile(InputFile& big, const PluginPaths& paths);

@@ -1,6 +1,9 @@
 #include "HedWalk.h"
 
+#include "HeaderMagic.h"
 #include "PluginFailure.h"
+
+#include <algorithm>
 
 
 namespace kelvo::hedwad {
@@ -12,11 +15,6 @@ constexpr std::uint8_t kFirstNameLetter = 0x41;
 // Past the byte after a name's NUL the next record is at least this far away:
 // its start field and its size.
 constexpr std::uint64_t kFieldsBeforeName = 8;
-
-bool HasEndMarker(InputFile& hed)
-{
-    return hed.Size() >= 4 && hed.Matches(hed.Size() - 4, "\xFF\xFF\xFF\xFF");
-}
 
 // Names begin with a backslash and a letter, 8 bytes behind their record's
 // start; the scan looks for that pair. A scan that meets the end of the file
@@ -42,8 +40,8 @@ bool FindNextRecord(InputFile& hed, std::uint64_t& position, StepBack stepBack)
 
 std::vector<HedRecord> ReadHedRecords(InputFile& hed, StepBack stepBack)
 {
-    if (!HasEndMarker(hed))
-        Fail("Code 101a - invalid file header %s", hed.Path().c_str());
+    // The end marker, the table's last four bytes.
+    RequireMagic(hed, {.offset = hed.Size() - std::min<std::uint64_t>(hed.Size(), 4), .bytes = "\xFF\xFF\xFF\xFF"});
 
     // Every step moves at least past the previous record's name, so the walk ends.
     std::vector<HedRecord> records;

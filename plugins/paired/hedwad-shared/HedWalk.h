@@ -20,8 +20,7 @@ enum class StepBack {
     Shorter9AfterZero // 9 when the second scan met a byte 0
 };
 
-// Fails with "Code 101a - invalid file header" when the last four bytes are not
-// the end marker. A table that holds nothing but the marker has no records.
+// Refuses a table whose last four bytes are not the end marker (RequireMagic). A table that holds nothing but the marker has no records.
 std::vector<HedRecord> ReadHedRecords(InputFile& hed, StepBack stepBack);
 
 } // namespace kelvo::hedwad

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr char kMagic[] = "Dav";
-constexpr std::uint64_t kMagicOffset = 4;
 constexpr std::uint64_t kFirstRecord = 52;
 constexpr std::uint64_t kHeadSize = 12;
 constexpr std::uint64_t kFolderTailSize = 4;
@@ -63,9 +61,6 @@ void EnterFolder(FolderPrefixes& prefixes, std::string folder, bool topFolder)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& idx = context.Input();
-    if (!idx.Matches(kMagicOffset, kMagic))
-        kelvo::Fail("Code 101a - invalid file header %s", idx.Path().c_str());
-
     FolderPrefixes prefixes;
     std::uint32_t fileNumber = 0;
     for (std::uint64_t at = kFirstRecord; idx.Size() >= kHeadSize && at <= idx.Size() - kHeadSize;) {
@@ -106,6 +101,7 @@ constexpr kelvo::PluginDescriptor kKnightRiderIdxImg = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "Dav Header", .bigFileExtension = ".img", .tableFileExtension = ".idx"},
     .extract = ListEntries,
+    .magic = {.offset = 4, .bytes = "Dav"},
     .record = kFileTail,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

@@ -121,8 +121,6 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& table = context.Input();
     const kelvo::PluginPaths& paths = context.Paths();
-    if (!table.Matches(0, "PUPF"))
-        kelvo::Fail("Code 101a - invalid file header %s", table.Path().c_str());
     kelvo::InputFile big;
     if (!big.Open(paths.bigFile))
         kelvo::Fail("Code 102a - Error Opening %s", paths.bigFile.c_str());
@@ -238,6 +236,7 @@ constexpr kelvo::PluginDescriptor kLaRushUpf = {
     .listColumns = 5,
     .trailer = {.headerTag = "PUPF Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "PUPF"},
     .record = kRecord,
     .rebuildWhole = RebuildDirectory,
 };

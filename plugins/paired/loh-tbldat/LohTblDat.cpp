@@ -25,8 +25,6 @@ const char* ExtensionOf(std::uint32_t number)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& tbl = context.Input();
-    if (!tbl.Matches(0, std::string_view("GVF\0", 4)))
-        kelvo::Fail("Code 101a - invalid file header %s", tbl.Path().c_str());
     if (tbl.Size() < kTableOffset)
         kelvo::FailDamaged(tbl.Path(), "it ends inside its 148-byte header");
     if ((tbl.Size() - kTableOffset) % kRecord.size != 0)
@@ -50,6 +48,7 @@ constexpr kelvo::PluginDescriptor kLohTblDat = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
+    .magic = {.bytes = std::string_view("GVF\0", 4)},
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

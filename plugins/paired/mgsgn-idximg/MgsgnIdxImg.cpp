@@ -63,8 +63,6 @@ std::string NameAt(kelvo::InputFile& idx, std::uint64_t at)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& idx = context.Input();
-    if (!idx.Matches(0, "DFI"))
-        kelvo::Fail("Code 101a - invalid file header %s", idx.Path().c_str());
     // An area shorter than one entry counts no entries at all.
     const std::uint32_t areaEntries = idx.U32LE(kEntryAreaLength) / kEntrySize;
     const std::uint64_t count = areaEntries == 0 ? 0 : areaEntries - 1;
@@ -133,6 +131,7 @@ constexpr kelvo::PluginDescriptor kMgsgnIdxImg = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "DFI Header", .bigFileExtension = ".img", .tableFileExtension = ".idx"},
     .extract = ListEntries,
+    .magic = {.bytes = "DFI"},
     .record = kEntry,
     .afterLines = SetHeaderWords,
     .tableCopy = kelvo::TableCopy::Fresh,

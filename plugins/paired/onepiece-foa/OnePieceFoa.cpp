@@ -31,7 +31,6 @@ constexpr kelvo::RecordLayout kRecord = {.size = 0, .fields = kFields};
 
 void ListEntries(kelvo::ExtractContext& context)
 {
-    kelvo::exetable::RequireElf(context.Input());
     kelvo::InputFile& exe = context.Input();
 
     std::vector<LbaListEntry> found;
@@ -71,6 +70,7 @@ constexpr kelvo::PluginDescriptor kOnePieceFoa = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = kelvo::exetable::kTrailer,
     .extract = ListEntries,
+    .magic = kelvo::exetable::kElfMagic,
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

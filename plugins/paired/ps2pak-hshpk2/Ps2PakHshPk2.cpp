@@ -41,7 +41,7 @@ constexpr std::uint64_t kMostLines = 100000000;
 
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileSize, .offset = 0},
-    {.value = kelvo::ListValue::StartLba, .offset = 4},
+    {.value = kelvo::ListValue::StartLba, .offset = 4, .base = {.field = kBaseOffset}},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields};
 
@@ -184,7 +184,6 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
     if (pk2Size < kTable)
         kelvo::Fail("Code 405t - Error!!! %s ends before its table", pk2Path.c_str());
     const std::uint32_t records = PartZeroU32(pk2, pk2Path, 0);
-    const std::uint32_t base = PartZeroU32(pk2, pk2Path, kBaseOffset);
     if (records != lines.size())
         kelvo::Fail("Code 405n - Error!!! the table of %s holds %u records for the %zu lines of the HSH file",
                     pk2Path.c_str(), records, lines.size());
@@ -197,7 +196,6 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
         if (line.values.fileName.empty())
             kelvo::Fail("Code 402x - Error!!! line %ld of %s names no entry", line.number, paths.relinkList.c_str());
         kelvo::RelinkLine record = line;
-        record.values.startLba = kelvo::StartFromDataBase(context, line, base);
         record.values.lbaPos = static_cast<std::uint32_t>(kTable + kRecord.size * i);
         kelvo::WriteRecord(context, record, kRecord);
         text += HshLine(line);

@@ -79,9 +79,8 @@ void ListEntries(kelvo::ExtractContext& context)
     const std::string& dat = context.Paths().bigFile;
     if (BinaryFile data; !data.OpenRead(dat))
         kelvo::Fail("Code 101a - Error Opening %s", dat.c_str());
-    if (!hd6.Matches(0, "HD6"))
-        kelvo::Fail("Code 101a - invalid file header %s", hd6.Path().c_str());
-
+    // Checked only once the data file is known to be there.
+    kelvo::RequireMagic(hd6, {.bytes = "HD6"});
     kelvo::NumberedStrings fragments(hd6, hd6.U32LE(kPoolOffset));
     const std::uint64_t tokens = hd6.U32LE(kTokenArea);
     // A count word of 0 would make the count wrap: it lists nothing.

@@ -65,7 +65,6 @@ std::string ExtensionFromData(kelvo::InputFile& img, std::uint32_t start)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& exe = context.Input();
-    kelvo::exetable::RequireElf(exe);
     kelvo::InputFile img;
     kelvo::exetable::OpenDataFile(img, context.Paths());
     kelvo::exetable::RequireDiscName(context.Arguments(), kDiscNames);
@@ -90,6 +89,7 @@ constexpr kelvo::PluginDescriptor kShadowRomeImg = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = kelvo::exetable::kTrailer,
     .extract = ListEntries,
+    .magic = kelvo::exetable::kElfMagic,
     .record = kRecord,
     .rebuildWhole = kelvo::RebuildSharedTableCopy,
 };

@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr kelvo::HeaderMagic kMagic = {.bytes = "SLPK"};
 constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kStringBaseField = 12;
 constexpr std::uint64_t kFirstRecord = 32;
@@ -42,8 +43,7 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::KeepSharedTableCopy(context.Paths());
     kelvo::InputFile& rom = context.Input();
-    if (rom.Size() < 4 || !rom.Matches(0, "SLPK"))
-        kelvo::Fail("Code 101a - invalid file header %s", rom.Path().c_str());
+    kelvo::RequireMagic(rom, kMagic);
     const std::uint64_t stringBase = rom.U32LE(kStringBaseField);
     const std::uint64_t count = rom.U32LE(kCountField);
     rom.CheckTable(kFirstRecord, count, kRecord.size, "the record table");

@@ -67,7 +67,6 @@ const Table& TableOf(const kelvo::PluginArguments& arguments)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& exe = context.Input();
-    kelvo::exetable::RequireElf(exe);
     kelvo::InputFile dat;
     kelvo::exetable::OpenDataFile(dat, context.Paths());
     kelvo::exetable::RequireDiscName(context.Arguments(), kDiscNames);
@@ -92,6 +91,7 @@ constexpr kelvo::PluginDescriptor kSonicRidersElf = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = kelvo::exetable::kTrailer,
     .extract = ListEntries,
+    .magic = kelvo::exetable::kElfMagic,
     .record = kRecord,
     .rebuildWhole = kelvo::RebuildSharedTableCopy,
 };

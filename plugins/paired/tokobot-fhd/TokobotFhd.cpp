@@ -53,8 +53,6 @@ Tables ReadTables(ReadU32 read)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& fhd = context.Input();
-    if (!fhd.Matches(0, std::string_view("\0DHF", 4)))
-        kelvo::Fail("Code 101a - invalid file header %s", fhd.Path().c_str());
     const Tables t = ReadTables([&](std::uint64_t at) { return fhd.U32LE(at); });
     fhd.CheckTable(t.sectors, t.slots, 4, "the sector table");
     fhd.CheckTable(t.sizes, t.slots, 4, "the size table");
@@ -118,6 +116,7 @@ constexpr kelvo::PluginDescriptor kTokobotFhd = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "DHF Header", .bigFileExtension = ".bin", .tableFileExtension = ".fhd"},
     .extract = ListEntries,
+    .magic = {.bytes = std::string_view("\0DHF", 4)},
     .record = kSectorSlot,
     .rebuildLine = WriteEntry,
     .tableCopy = kelvo::TableCopy::Fresh,

@@ -38,9 +38,6 @@ constexpr kelvo::SideTableRule kTableCopy = {
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pod = context.Input();
-    if (!pod.Matches(0, "POD"))
-        kelvo::Fail("Code 101a - invalid file header %s", pod.Path().c_str());
-
     const std::uint32_t count = pod.U32LE(kCountField);
     const std::uint32_t tableStart = pod.U32LE(kTableField);
     if (tableStart > pod.Size())
@@ -64,6 +61,7 @@ constexpr kelvo::PluginDescriptor kAeonFluxPod = {
     .padding = 32,
     .trailer = {.headerTag = "POD Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "POD"},
     .record = kRecord,
     .sideTable = &kTableCopy,
 };

@@ -28,8 +28,6 @@ constexpr kelvo::RecordLayout kStartAndSize = {.size = 8, .fields = kFields};
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    if (!bin.Matches(0, "VFI"))
-        kelvo::Fail("Code 101a - invalid file header %s", bin.Path().c_str());
     const std::uint64_t end = bin.U32LE(kRecordsEndOffset);
 
     std::uint32_t number = 0;
@@ -54,6 +52,7 @@ constexpr kelvo::PluginDescriptor kApeEscape3Bin = {
     .bigFileFilter = KELVO_FILTER("BIN File(*.BIN)", "*.BIN"),
     .trailer = {.headerTag = "VFI Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "VFI"},
     .record = kStartAndSize,
 };
 

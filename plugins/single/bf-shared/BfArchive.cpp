@@ -39,14 +39,6 @@ TableShape ShapeFrom(ReadWord word, const Variant& variant, const char* code, co
 
 } // namespace
 
-void RequireMagic(kelvo::InputFile& archive, const Variant& variant)
-{
-    for (const char* magic = variant.magics; *magic; magic += 3)
-        if (archive.Matches(0, std::string_view(magic, 3)))
-            return;
-    kelvo::Fail("Code 101a - invalid file header %s", archive.Path().c_str());
-}
-
 TableShape ReadShape(kelvo::InputFile& header, const Variant& variant)
 {
     return ShapeFrom([&](std::uint64_t at) { return header.U32LE(at); }, variant, "Code 101v", header.Path());

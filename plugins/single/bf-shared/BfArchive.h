@@ -34,7 +34,6 @@ constexpr std::uint32_t kTableKey = 0x5A17E42C;
 constexpr std::uint64_t kFixedOffsetTable = 68;
 
 struct Variant {
-    const char* magics;          // accepted three-byte magics, back to back
     std::uint32_t recordLength;  // 0: from the version word
     bool offsetTableInHeader;    // the offset table's position is the word at 52
 };
@@ -49,9 +48,6 @@ struct TableShape {
 
 constexpr kelvo::RecordField kOffsetFields[] = {{.value = kelvo::ListValue::StartLba, .offset = 0}};
 constexpr kelvo::RecordLayout kOffsetRecord = {.size = 8, .fields = kOffsetFields};
-
-// Code 101a unless the archive starts with one of the variant's magics.
-void RequireMagic(kelvo::InputFile& archive, const Variant& variant);
 
 TableShape ReadShape(kelvo::InputFile& header, const Variant& variant);
 

@@ -16,13 +16,14 @@
 
 namespace {
 
-constexpr bf::Variant kBge = {.magics = "BIGBUG", .recordLength = 0, .offsetTableInHeader = true};
+constexpr kelvo::HeaderMagic kMagics[] = {{.bytes = "BIG"}, {.bytes = "BUG"}};
+constexpr bf::Variant kBge = {.recordLength = 0, .offsetTableInHeader = true};
 constexpr std::uint64_t kMarkerField = 16;
 
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& archive = context.Input();
-    bf::RequireMagic(archive, kBge);
+    kelvo::RequireOneOfMagics(archive, kMagics);
     if (archive.U32LE(kMarkerField) != bf::kTableKey) {
         bf::ListTable(context, archive, archive, bf::ReadShape(archive, kBge));
         return;

@@ -11,7 +11,6 @@
 // Folder 0 is the root. A folder's subfolders and files are consecutive
 // records; its subfolders are walked before its own files. In folder names
 // '.' becomes 'z' (the root "." is the folder z), and a blank ends a name.
-#include "ByteOrder.h"
 #include "FolderTreeWalk.h"
 #include "HelperSource.h"
 #include "PluginExports.h"
@@ -31,12 +30,10 @@ constexpr std::uint64_t kRecordSize = 12;
 constexpr unsigned kMaxDepth = 64;
 
 constexpr kelvo::RecordField kFileFields[] = {
-    {.value = kelvo::ListValue::StartLba, .offset = 4},
+    {.value = kelvo::ListValue::StartLba, .offset = 4, .base = {.field = kDataBaseOffset}},
     {.value = kelvo::ListValue::FileSize, .offset = 8},
 };
 constexpr kelvo::RecordLayout kFileRecord = {.size = kRecordSize, .fields = kFileFields, .lbaPos = 4};
-constexpr kelvo::RecordField kSizeField[] = {{.value = kelvo::ListValue::FileSize, .offset = 8}};
-constexpr kelvo::RecordLayout kFileSize = {.size = kRecordSize, .fields = kSizeField, .lbaPos = 4};
 
 struct Tree {
     kelvo::InputFile& bin;
@@ -46,7 +43,6 @@ struct Tree {
     std::uint32_t files;
     std::uint64_t fileTable;
     std::uint64_t names;
-    std::uint64_t dataBase;
 };
 
 std::string NameAt(const Tree& tree, std::uint64_t record)
@@ -72,9 +68,6 @@ void WalkFiles(Tree& tree, const std::string& path, std::uint32_t first, std::ui
         const std::uint64_t record = tree.fileTable + kRecordSize * (std::uint64_t{first} + i);
         tree.walk.Visit(record);
         LbaListEntry entry = kelvo::ReadRecord(tree.bin, record, kFileRecord, first + i);
-        if (tree.dataBase + entry.startLba > UINT32_MAX)
-            kelvo::FailDamaged(tree.bin.Path(), "file record " + std::to_string(first + i) + " starts beyond 4 GiB");
-        entry.startLba += static_cast<std::uint32_t>(tree.dataBase);
         entry.fileName = path + NameAt(tree, record);
         tree.entries.Add(std::move(entry));
         PumpMessages();
@@ -112,21 +105,11 @@ void ListEntries(kelvo::ExtractContext& context)
     bin.CheckTable(kFolderTable, std::uint64_t{folders} + files, kRecordSize, "the folder and file tables");
     const std::uint64_t fileTable = kFolderTable + kRecordSize * folders;
     kelvo::FolderTreeWalk walk(bin, {.maxDepth = kMaxDepth, .maxRecords = std::uint64_t{folders} + files});
-    Tree tree{bin,   context.Entries(), walk, folders, files, fileTable, fileTable + kRecordSize * files,
-              bin.U32LE(kDataBaseOffset)};
+    Tree tree{bin, context.Entries(), walk, folders, files, fileTable, fileTable + kRecordSize * files};
     // An archive without folders has no root to walk.
     if (folders != 0)
         WalkFolders(tree, "", 0, 1);
     context.Entries().SortByStartLba();
-}
-
-// Offsets count from the data base the rebuilt archive's header holds.
-void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char offset[4];
-    kelvo::StoreLE32(offset, kelvo::StartFromDataBase(context, line, context.TargetU32LE(kDataBaseOffset)));
-    context.Write(line, line.values.lbaPos, offset, sizeof offset);
-    kelvo::WriteRecord(context, line, kFileSize);
 }
 
 constexpr kelvo::PluginDescriptor kBladeDancerBin = {
@@ -135,7 +118,6 @@ constexpr kelvo::PluginDescriptor kBladeDancerBin = {
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
     .record = kFileRecord,
-    .rebuildLine = WriteEntry,
     .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 406- Error Opening "},
 };
 

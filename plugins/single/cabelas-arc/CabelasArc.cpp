@@ -42,14 +42,13 @@ constexpr char kPaddingMarker[11] = {'K', 'E', 'L', 'V', 'O', '-', 'Z', 'D', 'I'
 // The mark is listed but never rewritten; the sector count is rewritten but
 // not listed (the stored size says more).
 constexpr kelvo::RecordField kFields[] = {
-    {.value = kelvo::ListValue::HashString, .offset = 20},
+    {.value = kelvo::ListValue::HashString, .offset = 20, .use = kelvo::FieldUse::ListOnly},
     {.value = kelvo::ListValue::StartLba, .offset = 4, .unit = kSector, .fit = kelvo::Fit::WholeUnits},
     {.value = kelvo::ListValue::FileId, .offset = 12},
     {.value = kelvo::ListValue::FileSize, .offset = 16},
-    {.value = kelvo::ListValue::FileSize, .offset = 8, .unit = kSector},
+    {.value = kelvo::ListValue::FileSize, .offset = 8, .unit = kSector, .use = kelvo::FieldUse::WriteOnly},
 };
-constexpr kelvo::RecordLayout kListed = {.fields = std::span(kFields).first(4), .lbaPos = 4};
-constexpr kelvo::RecordLayout kPatched = {.fields = std::span(kFields).subspan(1), .lbaPos = 4};
+constexpr kelvo::RecordLayout kRecord = {.fields = kFields, .lbaPos = 4};
 
 std::string DirectoryPath(const kelvo::PluginPaths& paths)
 {
@@ -72,7 +71,7 @@ std::string ReadName(kelvo::InputFile& directory, std::uint64_t record, std::uin
 void ListRecords(kelvo::ExtractContext& context, kelvo::InputFile& directory)
 {
     for (std::uint64_t record = 0, number = 0; record < directory.Size(); ++number) {
-        LbaListEntry entry = kelvo::ReadRecord(directory, record, kListed, number);
+        LbaListEntry entry = kelvo::ReadRecord(directory, record, kRecord, number);
         entry.fileName = ReadName(directory, record, number);
         record += kNameField + directory.U32LE(record + kNameLengthField);
         context.Entries().Add(std::move(entry));
@@ -205,7 +204,7 @@ void RebuildArchive(const kelvo::PluginDescriptor& descriptor, const kelvo::Plug
     std::string listing;
     for (const kelvo::RelinkLine& line : lines) {
         PumpMessages();
-        kelvo::WriteRecord(context, line, kPatched);
+        kelvo::WriteRecord(context, line, kRecord);
         listing += FileListLine(line);
     }
     context.Apply();
@@ -225,7 +224,7 @@ constexpr kelvo::PluginDescriptor kCabelasArc = {
                 .headerTag = "No Header",
                 .listSuffix = "-LIB.TXT"},
     .extract = ListEntries,
-    .record = kPatched,
+    .record = kRecord,
     .rebuildWhole = RebuildArchive,
 };
 

@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr kelvo::HeaderMagic kMagic = {.bytes = "BIG"};
 constexpr std::uint64_t kLengthOffset = 4;
 constexpr std::uint64_t kCountOffset = 8;
 constexpr std::uint64_t kTableOffset = 16;
@@ -40,8 +41,6 @@ struct BigTable {
 
 BigTable ReadTable(kelvo::InputFile& big)
 {
-    if (!big.Matches(0, "BIG"))
-        kelvo::Fail("Code 101a - invalid file header %s", big.Path().c_str());
     const bool shifted = big.U8(3) == kShiftedVersion;
     const std::uint64_t extraByte = shifted ? 1 : 0;
     const std::uint32_t count = big.U32BE(kCountOffset);
@@ -84,6 +83,7 @@ void StoreLengthAndKeepTable(kelvo::RebuildContext& context, const std::vector<k
         kelvo::InputFile rebuilt;
         if (!rebuilt.Open(context.TargetPath()))
             kelvo::Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
+        kelvo::RequireMagic(rebuilt, kMagic);
         kelvo::RequireDirectoryInHead(context, lines, ReadTable(rebuilt).end);
     }
 
@@ -105,6 +105,7 @@ constexpr kelvo::PluginDescriptor kEaBigViv = {
     .padding = 64,
     .trailer = {.headerTag = "BIG Header"},
     .extract = ListEntries,
+    .magic = kMagic,
     .record = kRecord,
     .afterLines = StoreLengthAndKeepTable,
 };

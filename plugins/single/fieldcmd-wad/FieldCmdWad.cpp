@@ -34,20 +34,12 @@ std::string NameBehind(kelvo::InputFile& wad, const LbaListEntry& entry, std::ui
     return name;
 }
 
-void ListEntries(kelvo::ExtractContext& context)
+void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 {
-    kelvo::InputFile& wad = context.Input();
-    if (!wad.Matches(0, "WADF"))
-        kelvo::Fail("Code 101a - invalid file header %s", wad.Path().c_str());
-
-    const std::uint32_t count = wad.U32LE(kCountField);
-    wad.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(wad, kTableOffset + std::uint64_t{kRecord.size} * i, kRecord, i);
-        entry.fileName = NameBehind(wad, entry, i);
-        context.Entries().Add(std::move(entry));
-    }
+    entry.fileName = NameBehind(record.file, entry, record.index);
 }
+
+constexpr kelvo::FixedTable kTable = {.countField = kCountField, .tableOffset = kTableOffset, .finishEntry = NameEntry};
 
 std::string StoredName(const kelvo::RelinkLine& line)
 {
@@ -113,7 +105,8 @@ constexpr kelvo::PluginDescriptor kFieldCmdWad = {
     .bigFileFilter = KELVO_FILTER("WAD File(*.WAD)", "*.WAD"),
     .padding = 4096,
     .trailer = {.headerTag = "WADF Header"},
-    .extract = ListEntries,
+    .magic = {.bytes = "WADF"},
+    .table = &kTable,
     .record = kRecord,
     .rebuildLine = PatchRecordAndName,
     .afterLines = RequireRoomForNames,

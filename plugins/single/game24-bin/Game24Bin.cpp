@@ -48,8 +48,6 @@ std::uint32_t ListedSize(kelvo::InputFile& bin, std::uint32_t index, std::uint64
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    if (!bin.Matches(0, "TOCS"))
-        kelvo::Fail("Code 101a - invalid file header %s", bin.Path().c_str());
     const std::uint32_t count = bin.U32LE(kCountOffset);
     bin.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     const std::uint64_t sectors = bin.Size() / kSectorSize;
@@ -74,6 +72,7 @@ void ExtractWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
     if (!input.Open(paths.mainInput))
         kelvo::Fail("Code 101 - Error!!! Opening %s", paths.mainInput.c_str());
     kelvo::ExtractContext context(arguments, paths, input);
+    kelvo::RequireMagic(input, descriptor.magic);
     ListEntries(context);
     kelvo::WriteEntryList(context.Entries(), paths, descriptor);
 }
@@ -128,6 +127,7 @@ constexpr kelvo::PluginDescriptor kGame24Bin = {
     .bigFileFilter = KELVO_FILTER("GAMEDATA File(*.1|*.BIN)", "*.1;*.BIN"),
     .padding = kPaddingSectorStarts,
     .trailer = {.headerTag = "TOCS Header"},
+    .magic = {.bytes = "TOCS"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening "},

@@ -37,27 +37,20 @@ const char* ExtensionOf(kelvo::InputFile& viv, const LbaListEntry& entry, std::u
     return kelvo::ExtensionFromMagic(kVivExtensions, viv.U32LE(entry.startLba));
 }
 
-void ListEntries(kelvo::ExtractContext& context)
+void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 {
-    kelvo::InputFile& viv = context.Input();
-    if (!viv.Matches(0, "\xC2IGH"))
-        kelvo::Fail("Code 101a - invalid file header %s", viv.Path().c_str());
-    const std::uint32_t count = viv.U32LE(kCountOffset);
-    viv.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(viv, kTableOffset + kRecord.size * std::uint64_t{i}, kRecord, i);
-        entry.fileName = kelvo::FormatEntryName("file%06u.%s", i, ExtensionOf(viv, entry, i));
-        context.Entries().Add(std::move(entry));
-    }
-    context.Entries().SortByStartLba();
+    entry.fileName = kelvo::FormatEntryName("file%06u.%s", record.index, ExtensionOf(record.file, entry, record.index));
 }
+
+constexpr kelvo::FixedTable kTable = {
+    .countField = kCountOffset, .tableOffset = kTableOffset, .finishEntry = NameEntry, .sortByStart = true};
 
 constexpr kelvo::PluginDescriptor kGodfatherViv = {
     .displayName = "psp The Godfather Mod Wars GODFATH0 *.VIV",
     .bigFileFilter = KELVO_FILTER("VIV File(*.VIV)", "*.VIV"),
     .trailer = {.headerTag = "IGH Header"},
-    .extract = ListEntries,
+    .magic = {.bytes = "\xC2IGH"},
+    .table = &kTable,
     .record = kRecord,
     .afterLines = kelvo::StoreFileLengthAt<kLengthOffset>,
 };

@@ -42,30 +42,20 @@ constexpr kelvo::MagicRow kMagicRows[] = {
     {{0x42, 0x4E, 0x4B, 0x6C}, "bnk"},
 };
 
-void ListEntries(kelvo::ExtractContext& context)
+void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 {
-    kelvo::InputFile& bf = context.Input();
-    if (!bf.Matches(0, "BFFB"))
-        kelvo::Fail("Code 101a - invalid file header %s", bf.Path().c_str());
-    const std::uint32_t count = bf.U32LE(kCountOffset);
-    const std::uint64_t table = bf.U32LE(kTableOffsetField);
-    bf.CheckTable(table, count, kRecordSize, "the entry table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = table + kRecordSize * std::uint64_t{i};
-        LbaListEntry entry = kelvo::ReadRecord(bf, record, kRecord, i);
-        if ((bf.U32LE(record + 8) & kCompressedMask) == kCompressedFlag) {
-            entry.fileName = kelvo::FormatEntryName("file%06u-c.bin", i);
-        } else {
-            // An entry that starts too near the end of the file has no bytes to guess from.
-            const bool hasMagic = entry.startLba + std::uint64_t{4} <= bf.Size();
-            const char* extension = hasMagic ? kelvo::ExtensionFromMagic(kMagicRows, bf.U32LE(entry.startLba)) : "dat";
-            entry.fileName = kelvo::FormatEntryName("file%06u-u.%s", i, extension);
-        }
-        context.Entries().Add(std::move(entry));
-        PumpMessages();
+    kelvo::InputFile& bf = record.file;
+    if ((bf.U32LE(record.offset + 8) & kCompressedMask) == kCompressedFlag) {
+        entry.fileName = kelvo::FormatEntryName("file%06u-c.bin", record.index);
+        return;
     }
+    // An entry that starts too near the end of the file has no bytes to guess from.
+    const bool hasMagic = entry.startLba + std::uint64_t{4} <= bf.Size();
+    const char* extension = hasMagic ? kelvo::ExtensionFromMagic(kMagicRows, bf.U32LE(entry.startLba)) : "dat";
+    entry.fileName = kelvo::FormatEntryName("file%06u-u.%s", record.index, extension);
 }
+
+constexpr kelvo::FixedTable kTable = {.countField = kCountOffset, .tableField = kTableOffsetField, .finishEntry = NameEntry};
 
 // The kind letter behind the number's '-': "file000012-c.bin". Found by the
 // dash rather than by position, so numbers of seven digits keep their kind.
@@ -142,7 +132,8 @@ constexpr kelvo::PluginDescriptor kGolBf = {
     .bigFileFilter = KELVO_FILTER("BF File(*.BF)", "*.BF"),
     .padding = 4,
     .trailer = {.headerTag = "BFFB Header"},
-    .extract = ListEntries,
+    .magic = {.bytes = "BFFB"},
+    .table = &kTable,
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .rebuildWhole = RebuildWhole,

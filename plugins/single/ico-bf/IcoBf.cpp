@@ -19,25 +19,19 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 40, .fields = kFields, .lbaPos = 32};
 
-void ListEntries(kelvo::ExtractContext& context)
+void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 {
-    kelvo::InputFile& bf = context.Input();
-    const std::uint32_t count = bf.U32LE(kCountField);
-    bf.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = kTableOffset + std::uint64_t{kRecord.size} * i;
-        LbaListEntry entry = kelvo::ReadRecord(bf, record, kRecord, i);
-        entry.fileName = bf.NameInField(record, kNameWidth);
-        context.Entries().Add(std::move(entry));
-    }
+    entry.fileName = record.file.NameInField(record.offset, kNameWidth);
 }
+
+constexpr kelvo::FixedTable kTable = {.countField = kCountField, .tableOffset = kTableOffset, .finishEntry = NameEntry};
 
 constexpr kelvo::PluginDescriptor kIcoBf = {
     .displayName = "PS2 ICO DATA |*.BF",
     .bigFileFilter = KELVO_FILTER("BF File(*.BF)", "*.BF"),
     .padding = 2048,
     .trailer = {.headerTag = "No Header"},
-    .extract = ListEntries,
+    .table = &kTable,
     .record = kRecord,
 };
 

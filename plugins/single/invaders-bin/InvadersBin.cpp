@@ -26,16 +26,6 @@ constexpr std::uint32_t kRecordSize = 24;
 constexpr std::uint64_t kSlotField = 0;
 constexpr std::uint64_t kOffsetField = 20;
 
-// LbaPos points at the size the listing reads; REBUILDLBA keeps its copy
-// at +8 equal.
-constexpr kelvo::RecordField kListedSize[] = {{.value = kelvo::ListValue::FileSize, .offset = 12}};
-constexpr kelvo::RecordField kBothSizes[] = {
-    {.value = kelvo::ListValue::FileSize, .offset = 8},
-    {.value = kelvo::ListValue::FileSize, .offset = 12},
-};
-constexpr kelvo::RecordLayout kListedRecord = {.size = kRecordSize, .fields = kListedSize, .lbaPos = 12};
-constexpr kelvo::RecordLayout kWrittenRecord = {.size = kRecordSize, .fields = kBothSizes, .lbaPos = 12};
-
 struct Layout {
     std::uint64_t table;
     std::uint64_t dataBase;
@@ -47,11 +37,26 @@ Layout LayoutOf(std::uint32_t entries, std::uint32_t records)
     return {table, table + std::uint64_t{kRecordSize} * records};
 }
 
+// The data area lies behind the slots and the records the header counts.
+std::uint64_t DataBaseOf(std::span<const unsigned char> header)
+{
+    return LayoutOf(kelvo::LoadLE32(&header[kCountsOffset]), kelvo::LoadLE32(&header[kCountsOffset + 4])).dataBase;
+}
+
+// LbaPos points at the size the listing reads (the one declared last);
+// REBUILDLBA keeps its copy at +8 equal.
+constexpr kelvo::RecordField kFields[] = {
+    {.value = kelvo::ListValue::StartLba,
+     .offset = kOffsetField,
+     .base = {.fromHeader = DataBaseOf, .headerLength = kCountsOffset + 8}},
+    {.value = kelvo::ListValue::FileSize, .offset = 8},
+    {.value = kelvo::ListValue::FileSize, .offset = 12},
+};
+constexpr kelvo::RecordLayout kRecord = {.size = kRecordSize, .fields = kFields, .lbaPos = 12};
+
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    if (!bin.Matches(0, "GGXA"))
-        kelvo::Fail("Code 101a - invalid file header %s", bin.Path().c_str());
     const std::uint32_t count = bin.U32LE(kCountsOffset);
     const std::uint32_t records = bin.U32LE(kCountsOffset + 4);
     bin.CheckTable(kSlotsOffset, count, kSlotSize, "the name slots");
@@ -62,11 +67,7 @@ void ListEntries(kelvo::ExtractContext& context)
 
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t record = layout.table + kRecordSize * std::uint64_t{i};
-        LbaListEntry entry = kelvo::ReadRecord(bin, record, kListedRecord, i);
-        const std::uint64_t start = layout.dataBase + bin.U32LE(record + kOffsetField);
-        if (start > UINT32_MAX)
-            kelvo::FailDamaged(bin.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
-        entry.startLba = static_cast<std::uint32_t>(start);
+        LbaListEntry entry = kelvo::ReadRecord(bin, record, kRecord, i);
         const std::uint32_t slot = bin.U32LE(record + kSlotField);
         if (slot >= count)
             kelvo::FailDamaged(bin.Path(), "entry " + std::to_string(i) + " names slot " + std::to_string(slot) +
@@ -77,28 +78,14 @@ void ListEntries(kelvo::ExtractContext& context)
     }
 }
 
-void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char counts[8];
-    context.ReadTarget(kCountsOffset, counts, sizeof counts);
-    const std::uint64_t dataBase = LayoutOf(kelvo::LoadLE32(counts), kelvo::LoadLE32(counts + 4)).dataBase;
-    const std::uint32_t fromBase = kelvo::StartFromDataBase(context, line, dataBase);
-
-    kelvo::WriteRecord(context, line, kWrittenRecord);
-    unsigned char offset[4];
-    kelvo::StoreLE32(offset, fromBase);
-    const std::uint64_t record = std::uint64_t{line.values.lbaPos} - kWrittenRecord.lbaPos;
-    context.Write(line, record + kOffsetField, offset, sizeof offset);
-}
-
 constexpr kelvo::PluginDescriptor kInvadersBin = {
     .displayName = "psp Space Invaders Extreme |*.BIN",
     .bigFileFilter = KELVO_FILTER("BIN File(*.BIN)", "*.BIN"),
     .padding = 16,
     .trailer = {.headerTag = "GGXA Header"},
     .extract = ListEntries,
-    .record = kWrittenRecord,
-    .rebuildLine = WriteEntry,
+    .magic = {.bytes = "GGXA"},
+    .record = kRecord,
 };
 
 } // namespace

@@ -5,11 +5,10 @@
 
 namespace {
 
-constexpr bf::Variant kKingKong = {.magics = "BUG", .recordLength = 88, .offsetTableInHeader = false};
+constexpr bf::Variant kKingKong = {.recordLength = 88, .offsetTableInHeader = false};
 
 void ListEntries(kelvo::ExtractContext& context)
 {
-    bf::RequireMagic(context.Input(), kKingKong);
     const auto table = bf::DescrambleToSideTable(context, bf::kScrambledTable);
     bf::ListTable(context, *table, *table, bf::ReadShape(*table, kKingKong));
 }
@@ -20,6 +19,7 @@ constexpr kelvo::PluginDescriptor kKingKongBf = {
     .padding = 2048,
     .trailer = {.headerTag = "BUG Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "BUG"},
     .record = bf::kOffsetRecord,
     .rebuildLine = bf::PatchLineOf<kKingKong>,
     .afterLines = bf::RequireSideTableInHead,

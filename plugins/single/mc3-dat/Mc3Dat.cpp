@@ -70,8 +70,6 @@ std::string RepeatName(const std::string& name, unsigned repeat)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& dat = context.Input();
-    if (!dat.Matches(0, "Dave"))
-        kelvo::Fail("Code 101a - invalid file header %s", dat.Path().c_str());
     const std::uint32_t count = dat.U32LE(kCountOffset);
     const std::uint64_t nameArea = kHeaderBlock + dat.U32LE(kNameAreaField);
     dat.CheckRange(0, kHeaderBlock, "the header block");
@@ -144,6 +142,7 @@ constexpr kelvo::PluginDescriptor kMc3Dat = {
                 .headerTag = "Dave Header",
                 .listSuffix = "-LIB.TXT"},
     .extract = ListEntries,
+    .magic = {.bytes = "Dave"},
     .record = kRecord,
     .rebuildLine = WriteRecordOfLine,
     .afterLines = RequireDirectoryBeforeEntries,

@@ -28,6 +28,7 @@
 
 namespace {
 
+constexpr kelvo::HeaderMagic kMagic = {.bytes = "BND"};
 constexpr std::uint64_t kNameTableOffset = 16;
 constexpr std::uint64_t kCountOffset = 32;
 constexpr std::uint64_t kPlainTable = 48;
@@ -113,8 +114,6 @@ BndTable ReadPlainTable(kelvo::InputFile& bnd, std::uint32_t count)
 
 BndTable ReadTable(kelvo::InputFile& bnd)
 {
-    if (!bnd.Matches(0, "BND"))
-        kelvo::Fail("Code 101a - invalid file header %s", bnd.Path().c_str());
     const std::uint32_t nameTable = bnd.U32LE(kNameTableOffset);
     const std::uint32_t count = bnd.U32LE(kCountOffset);
     BndTable table = nameTable != 0 ? WalkNames(bnd, nameTable, count) : ReadPlainTable(bnd, count);
@@ -153,6 +152,7 @@ void KeepTableInHead(kelvo::RebuildContext& context, const std::vector<kelvo::Re
     kelvo::InputFile rebuilt;
     if (!rebuilt.Open(context.TargetPath()))
         kelvo::Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
+    kelvo::RequireMagic(rebuilt, kMagic);
     kelvo::RequireDirectoryInHead(context, lines, ReadTable(rebuilt).end);
 }
 
@@ -161,6 +161,7 @@ constexpr kelvo::PluginDescriptor kPataponBnd = {
     .bigFileFilter = KELVO_FILTER("BND File(*.BND)", "*.BND"),
     .trailer = {.headerTag = "BND Header"},
     .extract = ListEntries,
+    .magic = kMagic,
     .record = kRecord,
     .afterLines = KeepTableInHead,
 };

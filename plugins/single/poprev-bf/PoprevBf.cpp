@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr bf::Variant kPoprev = {.magics = "BIG", .recordLength = 84, .offsetTableInHeader = false};
+constexpr bf::Variant kPoprev = {.recordLength = 84, .offsetTableInHeader = false};
 constexpr std::uint64_t kSlotsField = 32;
 constexpr std::uint64_t kSpareField = 64;
 constexpr std::uint32_t kSlots = 8185;
@@ -45,7 +45,6 @@ constexpr kelvo::SideTableRule kNameRegionCopy = {
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& archive = context.Input();
-    bf::RequireMagic(archive, kPoprev);
     bf::TableShape shape = bf::ReadShape(archive, kPoprev);
     const auto region = kelvo::CopyRegionToSideTable(context, kNameRegionCopy, shape.nameTable - kNameTableInRegion,
                                                       kNameRegionLength);
@@ -113,6 +112,7 @@ constexpr kelvo::PluginDescriptor kPoprevBf = {
     .padding = 2048,
     .trailer = {.headerTag = "BIG Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "BIG"},
     .record = bf::kOffsetRecord,
     .rebuildLine = bf::PatchLineOf<kPoprev>,
     .rebuildWhole = Rebuild,

@@ -46,8 +46,6 @@ std::uint64_t WholeSectors(std::uint64_t bytes)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& vpp = context.Input();
-    if (!vpp.Matches(0, "\xCE\x0A\x89\x51"))
-        kelvo::Fail("Code 101a - invalid file header %s", vpp.Path().c_str());
     const std::uint32_t count = vpp.U32LE(kCountOffset);
     const std::uint64_t directory = vpp.U32LE(kDirectoryOffset);
     vpp.CheckTable(directory, count, kRecord.size, "the directory");
@@ -76,6 +74,7 @@ constexpr kelvo::PluginDescriptor kPunisherVpp = {
     .bigFileFilter = KELVO_FILTER("VPP File(*.VPP)", "*.VPP"),
     .trailer = {.headerTag = "CEOA Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "\xCE\x0A\x89\x51"},
     .record = kRecord,
     .afterLines = kelvo::StoreFileLengthAt<kLengthOffset, kLengthExtra>,
 };

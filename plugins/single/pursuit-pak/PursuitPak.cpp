@@ -15,27 +15,20 @@ constexpr std::uint64_t kTableOffset = 140;
 constexpr std::uint64_t kNameOffsetField = 12;
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kelvo::kStartAndSizeFields};
 
-void ListEntries(kelvo::ExtractContext& context)
+// The name area lies right behind the table.
+void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 {
-    kelvo::InputFile& pak = context.Input();
-    const std::uint32_t count = pak.U32LE(kCountOffset);
-    pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
-    const std::uint64_t nameArea = kTableOffset + kRecord.size * count;
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = kTableOffset + kRecord.size * i;
-        LbaListEntry entry = kelvo::ReadRecord(pak, record, kRecord, i);
-        entry.fileName = pak.String(nameArea + pak.U32LE(record + kNameOffsetField));
-        std::replace(entry.fileName.begin(), entry.fileName.end(), ' ', '_');
-        context.Entries().Add(std::move(entry));
-    }
+    entry.fileName = record.file.String(record.tableEnd + record.file.U32LE(record.offset + kNameOffsetField));
+    std::replace(entry.fileName.begin(), entry.fileName.end(), ' ', '_');
 }
+
+constexpr kelvo::FixedTable kTable = {.countField = kCountOffset, .tableOffset = kTableOffset, .finishEntry = NameEntry};
 
 constexpr kelvo::PluginDescriptor kPursuitPak = {
     .displayName = "psp Pursuit Force 4 *.PAK",
     .bigFileFilter = KELVO_FILTER("PAK File(*.PAK)", "*.PAK"),
     .trailer = {.headerTag = "No Header"},
-    .extract = ListEntries,
+    .table = &kTable,
     .record = kRecord,
 };
 

@@ -43,8 +43,6 @@ constexpr kelvo::SideTableRule kSideTable = {
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
-    if (!pak.Matches(0, "PACK"))
-        kelvo::Fail("Code 101a - invalid file header %s", pak.Path().c_str());
     const std::uint32_t tableOffset = pak.U32LE(kTableOffsetField);
     const std::uint32_t tableSize = pak.U32LE(kTableSizeField);
     const auto table = kelvo::CopyRegionToSideTable(context, kSideTable, tableOffset, tableSize);
@@ -76,6 +74,7 @@ constexpr kelvo::PluginDescriptor kSilverfallPak = {
     .padding = 0,
     .trailer = {.headerTag = "PACK Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "PACK"},
     .record = kRecord,
     .sideTable = &kSideTable,
 };

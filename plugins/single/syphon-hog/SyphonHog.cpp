@@ -25,6 +25,12 @@ constexpr std::uint64_t kTableOffset = 8;
 constexpr std::uint64_t kNamesOffset = 12;
 constexpr std::uint64_t kDataBaseOffset = 16;
 
+// An entry's slot holds its start from the data base; its size follows from the next slot.
+constexpr kelvo::RecordField kStartField[] = {
+    {.value = kelvo::ListValue::StartLba, .offset = 0, .base = {.field = kDataBaseOffset}},
+};
+constexpr kelvo::RecordLayout kSlot = {.size = 4, .fields = kStartField};
+
 struct HogDirectory {
     std::uint32_t count;
     std::uint64_t table;
@@ -55,11 +61,7 @@ void ListEntries(kelvo::ExtractContext& context)
         if (end < start)
             kelvo::FailDamaged(hog.Path(), "offset " + std::to_string(i + 1) + " lies before offset " +
                                                std::to_string(i) + ": an entry would end before it begins");
-        LbaListEntry entry;
-        entry.lbaPos = kelvo::ListPosition(hog, slot);
-        if (directory.dataBase + start > std::numeric_limits<std::uint32_t>::max())
-            kelvo::FailDamaged(hog.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
-        entry.startLba = static_cast<std::uint32_t>(directory.dataBase + start);
+        LbaListEntry entry = kelvo::ReadRecord(hog, slot, kSlot, i);
         entry.fileSize = end - start;
         entry.fileName = hog.String(nameCursor);
         nameCursor += entry.fileName.size() + 1;
@@ -68,19 +70,6 @@ void ListEntries(kelvo::ExtractContext& context)
         start = end;
         PumpMessages();
     }
-}
-
-// Offsets count from the data base the rebuilt archive's header holds.
-std::uint32_t DataBaseOfTarget(kelvo::RebuildContext& context)
-{
-    return context.TargetU32LE(kDataBaseOffset);
-}
-
-void WriteOffset(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char offset[4];
-    kelvo::StoreLE32(offset, kelvo::StartFromDataBase(context, line, DataBaseOfTarget(context)));
-    context.Write(line, line.values.lbaPos, offset, sizeof offset);
 }
 
 // The closing offset goes into the slot after the last entry's, as the
@@ -114,7 +103,7 @@ constexpr kelvo::PluginDescriptor kSyphonHog = {
     .bigFileFilter = KELVO_FILTER("HOG File(*.HOG)", "*.HOG"),
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
-    .rebuildLine = WriteOffset,
+    .record = kSlot,
     .afterLines = WriteClosingOffset,
 };
 

@@ -79,9 +79,6 @@ void RequireTableInHead(kelvo::RebuildContext& context, const std::vector<kelvo:
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pck = context.Input();
-    if (!pck.Matches(0, "MHPF"))
-        kelvo::Fail("Code 101a - invalid file header %s", pck.Path().c_str());
-
     const std::uint32_t nameBlock = pck.U32LE(kNameBlockField);
     if (nameBlock > pck.Size())
         kelvo::FailDamaged(pck.Path(), "the name block lies past the end of the file");
@@ -107,6 +104,7 @@ constexpr kelvo::PluginDescriptor kTduPck = {
     .padding = 2048,
     .trailer = {.headerTag = "MHPF Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "MHPF"},
     .record = kRecord,
     .afterLines = RequireTableInHead,
     .sideTable = &kNameBlockCopy,

@@ -9,7 +9,6 @@
 // The archive's kind is a letter in its own file name: the sixth character
 // from the end, the second before the dot of "xxDx.PAK". Sound archives (D) store each entry's name at
 // its data + 32; the others are numbered, with extensions by kind and index.
-#include "ByteOrder.h"
 #include "HelperSource.h"
 #include "PluginExports.h"
 
@@ -23,9 +22,11 @@ constexpr std::uint64_t kCountOffset = 76;
 constexpr std::uint64_t kTableOffset = 784;
 constexpr std::uint64_t kStoredNameOffset = 32;
 
-constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kelvo::kStartAndSizeFields};
-constexpr kelvo::RecordField kSizeField[] = {{.value = kelvo::ListValue::FileSize, .offset = 4}};
-constexpr kelvo::RecordLayout kSizeOnly = {.size = 16, .fields = kSizeField};
+constexpr kelvo::RecordField kFields[] = {
+    {.value = kelvo::ListValue::StartLba, .offset = 0, .base = {.field = kDataBaseOffset}},
+    {.value = kelvo::ListValue::FileSize, .offset = 4},
+};
+constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields};
 
 char KindOf(const std::string& bigName)
 {
@@ -44,20 +45,14 @@ const char* ExtensionOf(char kind, std::uint32_t index)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
-    if (!pak.Matches(kMarkerOffset, std::string_view("\xFF\xFF\x00\x00", 4)))
-        kelvo::Fail("Code 101a - invalid file header %s", pak.Path().c_str());
-    const std::uint64_t dataBase = pak.U32LE(kDataBaseOffset);
     const std::uint16_t count = pak.U16LE(kCountOffset);
     pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     const char kind = KindOf(context.Arguments().bigName);
 
     for (std::uint32_t i = 0; i < count; ++i) {
         LbaListEntry entry = kelvo::ReadRecord(pak, kTableOffset + kRecord.size * i, kRecord, i);
-        const std::uint64_t start = dataBase + entry.startLba;
-        if (start > UINT32_MAX)
-            kelvo::FailDamaged(pak.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
-        entry.startLba = static_cast<std::uint32_t>(start);
-        const std::string stem = kind == 'D' ? kelvo::FormatEntryName("%04u-", i) + pak.String(start + kStoredNameOffset)
+        const std::string stem = kind == 'D' ? kelvo::FormatEntryName("%04u-", i) +
+                                                   pak.String(std::uint64_t{entry.startLba} + kStoredNameOffset)
                                              : kelvo::FormatEntryName("file%04u", i);
         entry.fileName = stem + "." + ExtensionOf(kind, i);
         context.Entries().Add(std::move(entry));
@@ -65,22 +60,13 @@ void ListEntries(kelvo::ExtractContext& context)
     }
 }
 
-// Offsets count from the data base the rebuilt archive's header holds.
-void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char offset[4];
-    kelvo::StoreLE32(offset, kelvo::StartFromDataBase(context, line, context.TargetU32LE(kDataBaseOffset)));
-    context.Write(line, line.values.lbaPos, offset, sizeof offset);
-    kelvo::WriteRecord(context, line, kSizeOnly);
-}
-
 constexpr kelvo::PluginDescriptor kUsmPak = {
     .displayName = "PS2 Ultimate Spider Man *.PAK",
     .bigFileFilter = KELVO_FILTER("PAK File(*.PAK)", "*.PAK"),
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
+    .magic = {.offset = kMarkerOffset, .bytes = std::string_view("\xFF\xFF\x00\x00", 4)},
     .record = kRecord,
-    .rebuildLine = WriteEntry,
 };
 
 } // namespace

@@ -46,9 +46,6 @@ const char* ExtensionOf(kelvo::InputFile& pfs, const LbaListEntry& entry)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pfs = context.Input();
-    if (!pfs.Matches(0, "MakePfs"))
-        kelvo::Fail("Code 101a - invalid file header %s", pfs.Path().c_str());
-
     const std::uint32_t tableSector = pfs.U32LE(kTableSectorField);
     const std::uint64_t tableStart = tableSector * kSector;
     if (tableStart > pfs.Size())
@@ -76,6 +73,7 @@ constexpr kelvo::PluginDescriptor kValkyriePfs = {
     .padding = 2048,
     .trailer = {.headerTag = "MakePfs Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "MakePfs"},
     .record = kRecord,
     .sideTable = &kStartTable,
 };

@@ -4,7 +4,6 @@
 //   +4 + 64i    u32 offset, u32 size, name (NUL-terminated, inside the record)
 //
 // A blank ends a name.
-#include "HelperSource.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -15,28 +14,20 @@ constexpr std::uint64_t kTableOffset = 4;
 constexpr std::uint64_t kNameField = 8;
 constexpr kelvo::RecordLayout kRecord = {.size = 64, .fields = kelvo::kStartAndSizeFields};
 
-void ListEntries(kelvo::ExtractContext& context)
+void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 {
-    kelvo::InputFile& rsc = context.Input();
-    const std::uint32_t count = rsc.U32LE(0);
-    rsc.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = kTableOffset + kRecord.size * std::uint64_t{i};
-        LbaListEntry entry = kelvo::ReadRecord(rsc, record, kRecord, i);
-        entry.fileName = rsc.NameInField(record + kNameField, kRecord.size - kNameField);
-        entry.fileName.resize(std::min(entry.fileName.size(), entry.fileName.find(' ')));
-        context.Entries().Add(std::move(entry));
-        PumpMessages();
-    }
+    entry.fileName = record.file.NameInField(record.offset + kNameField, kRecord.size - kNameField);
+    entry.fileName.resize(std::min(entry.fileName.size(), entry.fileName.find(' ')));
 }
+
+constexpr kelvo::FixedTable kTable = {.countField = 0, .tableOffset = kTableOffset, .finishEntry = NameEntry};
 
 constexpr kelvo::PluginDescriptor kXmen2Rsc = {
     // 0x92 is the apostrophe of the Windows-1252 code page.
     .displayName = "PS2 Xman2 Wolverine\x92" "s Revenge *.RSC",
     .bigFileFilter = KELVO_FILTER("RSC File(*.RSC)", "*.RSC"),
     .trailer = {.headerTag = "No Header"},
-    .extract = ListEntries,
+    .table = &kTable,
     .record = kRecord,
 };
 

@@ -12,6 +12,7 @@ constexpr kelvo::PluginDescriptor kZapGeneric = {
     .padding = kelvo::zap::kAlignment,
     .trailer = {.headerTag = "ZAP Header"},
     .extract = kelvo::zap::ListEntries<kUnits>,
+    .magic = kelvo::zap::kMagic,
     .record = kelvo::zap::kRecord,
     .afterLines = kelvo::zap::CheckStarts<kUnits>,
 };

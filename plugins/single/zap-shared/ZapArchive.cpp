@@ -36,8 +36,6 @@ std::uint32_t DataUnits::UnitOf(std::string_view ownName) const
 
 ZapRecords ReadRecords(InputFile& zap, const DataUnits& units)
 {
-    if (!zap.Matches(0, "ZAP"))
-        Fail("Code 101a - invalid file header %s", zap.Path().c_str());
     ZapRecords records;
     records.firstData = zap.U32LE(kFirstDataOffset);
     const std::uint32_t count = zap.U32LE(kRecordCountOffset);
@@ -97,6 +95,7 @@ void CheckRebuiltStarts(RebuildContext& context, const std::vector<RelinkLine>& 
     InputFile rebuilt;
     if (!rebuilt.Open(context.TargetPath()))
         Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
+    RequireMagic(rebuilt, kMagic);
     const ZapRecords records = ReadRecords(rebuilt, units);
     RequireDirectoryInHead(context, lines, records.end);
 

@@ -38,6 +38,7 @@ struct DataUnits {
 };
 
 inline constexpr int kAlignment = 2048;
+inline constexpr HeaderMagic kMagic = {.bytes = "ZAP"};
 
 // Only the size is stored; LbaPos points at it.
 inline constexpr RecordField kSizeField[] = {{.value = ListValue::FileSize, .offset = 0}};

@@ -10,12 +10,10 @@
 //
 // The header and the table must lie before the first entry: Rebuild File
 // keeps only those bytes, and REBUILDLBA patches them there.
-#include "ByteOrder.h"
 #include "HeadBeforeEntries.h"
 #include "PluginExports.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 namespace {
@@ -30,30 +28,29 @@ constexpr std::uint32_t kBaseDivisor = 16;
 // The listing reads the start and the byte size; the sector count is only
 // written, kept in step with the byte size.
 constexpr kelvo::RecordField kFields[] = {
-    {.value = kelvo::ListValue::StartLba, .offset = 4, .unit = kSector, .fit = kelvo::Fit::WholeUnits},
+    {.value = kelvo::ListValue::StartLba,
+     .offset = 4,
+     .unit = kSector,
+     .fit = kelvo::Fit::WholeUnits,
+     .base = {.field = kBaseWordOffset, .divisor = kBaseDivisor}},
     {.value = kelvo::ListValue::FileSize, .offset = 12},
-    {.value = kelvo::ListValue::FileSize, .offset = 8, .unit = kSector, .fit = kelvo::Fit::RoundUp},
+    {.value = kelvo::ListValue::FileSize,
+     .offset = 8,
+     .unit = kSector,
+     .fit = kelvo::Fit::RoundUp,
+     .use = kelvo::FieldUse::WriteOnly},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields, .lbaPos = 4};
-constexpr kelvo::RecordLayout kListedRecord = {.size = kRecord.size, .fields = std::span(kFields).first(2),
-                                               .lbaPos = kRecord.lbaPos};
 
 void ListMusic(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bank = context.Input();
-    if (!bank.Matches(0, "VBG "))
-        kelvo::Fail("Code 101a - invalid file header %s", bank.Path().c_str());
-    const std::uint32_t base = bank.U32LE(kBaseWordOffset) / kBaseDivisor;
     const std::uint32_t count = bank.U32LE(kCountOffset);
     const std::uint64_t table = std::uint64_t{bank.U32LE(kTableSectorOffset)} * kSector;
     bank.CheckTable(table, count, kRecord.size, "the music table");
 
     for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(bank, table + std::uint64_t{kRecord.size} * i, kListedRecord, i);
-        const std::uint64_t start = std::uint64_t{entry.startLba} + base;
-        if (start > std::numeric_limits<std::uint32_t>::max())
-            kelvo::FailDamaged(bank.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
-        entry.startLba = static_cast<std::uint32_t>(start);
+        LbaListEntry entry = kelvo::ReadRecord(bank, table + std::uint64_t{kRecord.size} * i, kRecord, i);
         entry.fileName = kelvo::FormatEntryName("file%04u.vag", i);
         context.Entries().Add(std::move(entry));
     }
@@ -61,23 +58,13 @@ void ListMusic(kelvo::ExtractContext& context)
                                     "the header and the music table");
 }
 
-// Starts are stored from the base that the rebuilt bank's own header gives.
-void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char word[4];
-    context.ReadTarget(kBaseWordOffset, word, sizeof word);
-    kelvo::RelinkLine fromBase = line;
-    fromBase.values.startLba = kelvo::StartFromDataBase(context, line, kelvo::LoadLE32(word) / kBaseDivisor);
-    kelvo::WriteRecord(context, fromBase, kRecord);
-}
-
 constexpr kelvo::PluginDescriptor kBgmVbg = {
     .displayName = "PS2 BGM *.VBG",
     .bigFileFilter = KELVO_FILTER("VBG File(*.VBG)", "*.VBG"),
     .trailer = {.headerTag = "VAG Header"},
     .extract = ListMusic,
+    .magic = {.bytes = "VBG "},
     .record = kRecord,
-    .rebuildLine = WriteEntry,
 };
 
 } // namespace

@@ -21,19 +21,11 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 8, .fields = kFields};
 
-void ListStreams(kelvo::ExtractContext& context)
-{
-    kelvo::InputFile& ssh = context.Input();
-    const std::uint16_t count = ssh.U16LE(kCountOffset);
-    const std::uint64_t table = ssh.U32LE(kTableOffsetField);
-    ssh.CheckTable(table, count, kRecord.size, "the stream table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(ssh, table + std::uint64_t{kRecord.size} * i, kRecord, i);
-        entry.fileName = kelvo::FormatEntryName("file%04u.vag", i);
-        context.Entries().Add(std::move(entry));
-    }
-}
+constexpr kelvo::FixedTable kTable = {.countField = kCountOffset,
+                                      .countWidth = 2,
+                                      .tableField = kTableOffsetField,
+                                      .what = "the stream table",
+                                      .nameFormat = "file%04u.vag"};
 
 constexpr kelvo::PluginDescriptor kBlackSshBks = {
     .displayName = "PS2 Black stream *.ssh | *.bks",
@@ -41,7 +33,7 @@ constexpr kelvo::PluginDescriptor kBlackSshBks = {
     .tableFileFilter = KELVO_FILTER("SSH File(*.SSH)", "*.SSH"),
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "No Header", .bigFileExtension = ".bks", .tableFileExtension = ".ssh"},
-    .extract = ListStreams,
+    .table = &kTable,
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

@@ -38,9 +38,6 @@ std::string NameAt(kelvo::InputFile& xwh, std::uint64_t offset, std::uint32_t en
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& xwh = context.Input();
-    if (!xwh.Matches(0, "RXWS"))
-        kelvo::Fail("Code 101a - invalid file header %s", xwh.Path().c_str());
-
     const std::uint64_t nameBase = xwh.U32LE(kNameBaseField) + kNameBaseBias;
     const std::uint32_t count = xwh.U32LE(kCountField);
     xwh.CheckTable(kRecordTable, count, kRecord.size, "the entry table");
@@ -68,6 +65,7 @@ constexpr kelvo::PluginDescriptor kCommon = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "RXWS Header", .bigFileExtension = ".xwb", .tableFileExtension = ".xwh"},
     .extract = ListEntries,
+    .magic = {.bytes = "RXWS"},
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

@@ -31,9 +31,6 @@ constexpr kelvo::RecordLayout kStartAndSize = {.size = 36, .fields = std::span(k
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& dat = context.Input();
-    if (!dat.Matches(0, "PDAW"))
-        kelvo::Fail("Code 101a - invalid file header %s", dat.Path().c_str());
-
     const std::uint32_t count = dat.U32LE(kCountField);
     dat.CheckTable(kRecordTable, count, kRecord.size, "the entry table");
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -59,6 +56,7 @@ constexpr kelvo::PluginDescriptor kGunPcm = {
     .listColumns = 4,
     .trailer = {.headerTag = "PDAW Header", .bigFileExtension = ".wad", .tableFileExtension = ".dat"},
     .extract = ListEntries,
+    .magic = {.bytes = "PDAW"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .tableCopy = kelvo::TableCopy::Fresh,

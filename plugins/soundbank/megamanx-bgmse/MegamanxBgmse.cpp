@@ -31,22 +31,16 @@ constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields};
 // The same record with its size left alone.
 constexpr kelvo::RecordLayout kStartOnly = {.size = 12, .fields = std::span(kFields).first(1)};
 
-void ListEntries(kelvo::ExtractContext& context)
+void ListEmptySlotAsEmpty(const kelvo::TableRecord&, LbaListEntry& entry)
 {
-    kelvo::InputFile& bank = context.Input();
-    if (!bank.Matches(0, "PACK"))
-        kelvo::Fail("Code 101a - invalid file header %s", bank.Path().c_str());
-    const std::uint32_t count = bank.U32LE(kCountOffset);
-    bank.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(bank, kTableOffset + kRecord.size * i, kRecord, i);
-        if (entry.fileSize == kNoDataSize)
-            entry.fileSize = 0;
-        entry.fileName = kelvo::FormatEntryName("file%04u.vag", i);
-        context.Entries().Add(std::move(entry));
-    }
+    if (entry.fileSize == kNoDataSize)
+        entry.fileSize = 0;
 }
+
+constexpr kelvo::FixedTable kTable = {.countField = kCountOffset,
+                                      .tableOffset = kTableOffset,
+                                      .nameFormat = "file%04u.vag",
+                                      .finishEntry = ListEmptySlotAsEmpty};
 
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {
@@ -64,7 +58,8 @@ constexpr kelvo::PluginDescriptor kMegamanxBgmse = {
     .bigFileFilter = KELVO_FILTER("BIN File(*.BIN)", "*.BIN"),
     .padding = 2048,
     .trailer = {.headerTag = "PACK Header"},
-    .extract = ListEntries,
+    .magic = {.bytes = "PACK"},
+    .table = &kTable,
     .record = kRecord,
     .rebuildLine = WriteEntry,
 };

@@ -55,9 +55,6 @@ std::uint64_t NextBlock(kelvo::InputFile& bank, std::uint64_t from)
 void ListBlocks(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bank = context.Input();
-    if (!bank.Matches(0, "NPS"))
-        kelvo::Fail("Code 101a - invalid file header %s", bank.Path().c_str());
-
     unsigned counter = 0;
     for (std::uint64_t start = NextBlock(bank, 0); start < bank.Size(); ++counter) {
         const std::string name = BlockName(bank, start);
@@ -90,6 +87,7 @@ constexpr kelvo::PluginDescriptor kNpsfSound = {
     .listColumns = 4,
     .trailer = {.headerTag = "NPSF Header"},
     .extract = ListBlocks,
+    .magic = {.bytes = "NPS"},
     .rebuildLine = SilenceChangedEntry,
 };
 

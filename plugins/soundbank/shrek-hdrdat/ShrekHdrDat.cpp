@@ -54,9 +54,6 @@ std::string RecordName(kelvo::InputFile& header, std::uint64_t record, std::uint
 void ListSounds(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& header = context.Input();
-    if (!header.Matches(kSignatureOffset, "zopkern"))
-        kelvo::Fail("Code 101a - invalid file header %s", header.Path().c_str());
-
     std::string folder;
     std::uint64_t sounds = 0;
     // Every record moves the walk forward by at least 8 bytes, so it ends.
@@ -92,6 +89,7 @@ constexpr kelvo::PluginDescriptor kShrekHdrDat = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "zopkern Header", .bigFileExtension = ".dat", .tableFileExtension = ".hdr"},
     .extract = ListSounds,
+    .magic = {.offset = kSignatureOffset, .bytes = "zopkern"},
     .record = kPlace,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

@@ -50,8 +50,6 @@ std::uint64_t NextStreamHeader(kelvo::InputFile& mus, std::uint64_t from)
 void ListStreams(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& mpf = context.Input();
-    if (!mpf.Matches(0, "xDFP"))
-        kelvo::Fail("Code 101a - invalid file header %s", mpf.Path().c_str());
     kelvo::InputFile mus;
     if (!mus.Open(context.Paths().bigFile))
         kelvo::Fail("Code 100 - Error Opening %s", context.Paths().bigFile.c_str());
@@ -82,6 +80,7 @@ constexpr kelvo::PluginDescriptor kSsxMpfMus = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "xDFP Header", .bigFileExtension = ".mus", .tableFileExtension = ".mpf"},
     .extract = ListStreams,
+    .magic = {.bytes = "xDFP"},
     .record = kEntry,
     .tableCopy = kelvo::TableCopy::Fresh,
 };

@@ -25,18 +25,8 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields};
 
-void ListEntries(kelvo::ExtractContext& context)
-{
-    kelvo::InputFile& sph = context.Input();
-    const std::uint32_t count = sph.U32LE(kCountOffset);
-    sph.CheckTable(kTableOffset, count, kRecord.size, "the sound table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(sph, kTableOffset + kRecord.size * i, kRecord, i);
-        entry.fileName = kelvo::FormatEntryName("File%06u.vag", i);
-        context.Entries().Add(std::move(entry));
-    }
-}
+constexpr kelvo::FixedTable kTable = {
+    .countField = kCountOffset, .tableOffset = kTableOffset, .what = "the sound table", .nameFormat = "File%06u.vag"};
 
 constexpr kelvo::PluginDescriptor kStuart3SphSpb = {
     .displayName = "PS2 Stuart Little 3 Big Photo Adventure *.SPH|*.SPB",
@@ -46,7 +36,7 @@ constexpr kelvo::PluginDescriptor kStuart3SphSpb = {
     .openMode = kOpenModeTableNamesLists,
     .listColumns = 4,
     .trailer = {.headerTag = "No Header", .bigFileExtension = ".spb", .tableFileExtension = ".sph"},
-    .extract = ListEntries,
+    .table = &kTable,
     .record = kRecord,
     .tableCopy = kelvo::TableCopy::FreshTableFirst,
 };

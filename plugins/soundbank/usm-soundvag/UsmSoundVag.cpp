@@ -10,7 +10,6 @@
 // The header and the table must lie before the first stream: Rebuild File
 // keeps only those bytes, and REBUILDLBA patches them there.
 #include "ByteOrder.h"
-#include "HeadBeforeEntries.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -30,22 +29,11 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 40, .fields = kFields};
 
-void ListStreams(kelvo::ExtractContext& context)
-{
-    kelvo::InputFile& container = context.Input();
-    if (!container.Matches(kTagOffset, "STREAMS"))
-        kelvo::Fail("Code 101a - invalid file header %s", container.Path().c_str());
-    const std::uint32_t count = container.U32LE(kCountOffset);
-    container.CheckTable(kTableOffset, count, kRecord.size, "the stream table");
-
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(container, kTableOffset + std::uint64_t{kRecord.size} * i, kRecord, i);
-        entry.fileName = kelvo::FormatEntryName("file%04u.WAV", i);
-        context.Entries().Add(std::move(entry));
-    }
-    kelvo::RequireHeadBeforeEntries(context, kTableOffset + std::uint64_t{kRecord.size} * count,
-                                    "the header and the stream table");
-}
+constexpr kelvo::FixedTable kTable = {.countField = kCountOffset,
+                                      .tableOffset = kTableOffset,
+                                      .what = "the stream table",
+                                      .nameFormat = "file%04u.WAV",
+                                      .keptHead = "the header and the stream table"};
 
 // The stream data begins where the first rebuilt stream does, which lies past
 // 2048 once the table outgrows the first sector.
@@ -73,7 +61,8 @@ constexpr kelvo::PluginDescriptor kUsmSoundVag = {
     .displayName = "PS2 Ultimate Spider Man SOUND *.VAG",
     .bigFileFilter = KELVO_FILTER("VAG File(*.VAG)", "*VOICE_EN.VAG;*MUSIC.VAG;*SCENE_EN.VAG;*MISC_EN.VAG;*SFX.VAG"),
     .trailer = {.headerTag = "STREAMS Header"},
-    .extract = ListStreams,
+    .magic = {.offset = kTagOffset, .bytes = "STREAMS"},
+    .table = &kTable,
     .record = kRecord,
     .afterLines = StoreStreamData,
 };

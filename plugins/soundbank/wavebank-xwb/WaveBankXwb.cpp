@@ -33,12 +33,10 @@ constexpr std::uint64_t kCountField = 44;
 constexpr std::uint64_t kNameSizeField = 68;
 
 constexpr kelvo::RecordField kFields[] = {
-    {.value = kelvo::ListValue::StartLba, .offset = 8},
+    {.value = kelvo::ListValue::StartLba, .offset = 8, .base = {.field = kWaveDataField}},
     {.value = kelvo::ListValue::FileSize, .offset = 12},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 24, .fields = kFields, .lbaPos = 8};
-// The start is stored relative to D; only the size goes through the layout.
-constexpr kelvo::RecordLayout kSizeOnly = {.size = 24, .fields = std::span(kFields).subspan(1), .lbaPos = 8};
 
 void RequireBeforeWaveData(const kelvo::InputFile& bank, std::uint64_t end, std::uint64_t waveData, const char* what)
 {
@@ -49,9 +47,6 @@ void RequireBeforeWaveData(const kelvo::InputFile& bank, std::uint64_t end, std:
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bank = context.Input();
-    if (!bank.Matches(0, "WBND"))
-        kelvo::Fail("Code 101a - invalid file header %s", bank.Path().c_str());
-
     const std::uint64_t entryTable = bank.U32LE(kEntryTableField);
     const std::uint64_t nameTable = bank.U32LE(kNameTableField);
     const std::uint64_t nameSize = bank.U32LE(kNameSizeField);
@@ -70,9 +65,6 @@ void ListEntries(kelvo::ExtractContext& context)
 
     for (std::uint32_t i = 0; i < count; ++i) {
         LbaListEntry entry = kelvo::ReadRecord(bank, entryTable + kRecord.size * i, kRecord, i);
-        if (std::uint64_t{entry.startLba} + waveData > UINT32_MAX)
-            kelvo::FailDamaged(bank.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
-        entry.startLba += waveData;
         if (nameTable == 0) {
             entry.fileName = kelvo::FormatEntryName("File%06u-%s.adpcm", i, "WBND");
         } else {
@@ -95,14 +87,6 @@ std::uint32_t WaveDataOffset(kelvo::RebuildContext& context)
     return kelvo::LoadLE32(field);
 }
 
-void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char offset[4];
-    kelvo::StoreLE32(offset, kelvo::StartFromDataBase(context, line, WaveDataOffset(context)));
-    context.Write(line, line.values.lbaPos, offset, sizeof offset);
-    kelvo::WriteRecord(context, line, kSizeOnly);
-}
-
 void StoreWaveDataLength(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>&)
 {
     const std::uint32_t waveData = WaveDataOffset(context);
@@ -122,8 +106,8 @@ constexpr kelvo::PluginDescriptor kWaveBankXwb = {
     .padding = 512,
     .trailer = {.headerTag = "WBND Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "WBND"},
     .record = kRecord,
-    .rebuildLine = WriteEntry,
     .afterLines = StoreWaveDataLength,
 };
 

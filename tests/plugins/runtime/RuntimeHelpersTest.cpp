@@ -9,6 +9,26 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Writes one relink line's values into the file at path through the layout.
+void WriteOneLine(const std::string& path, const LbaListEntry& values, const kelvo::RecordLayout& layout)
+{
+    BinaryFile file;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(file.OpenReadWrite(path) && file.Size(size));
+    kelvo::PluginArguments arguments;
+    kelvo::PluginPaths paths;
+    kelvo::RebuildContext context(arguments, paths, file, size);
+    kelvo::RelinkLine line;
+    line.values = values;
+    kelvo::WriteRecord(context, line, layout);
+    context.Apply();
+    file.Close();
+}
+
+} // namespace
+
 TEST(EntryList, SortIsStableByUnsignedStart)
 {
     kelvo::EntryList list;
@@ -109,19 +129,33 @@ TEST(RecordLayout, OneDeclarationReadsAndWritesEveryEncoding)
     EXPECT_EQ(read.hashString, 1u);
     EXPECT_EQ(read.lbaPos, 3u);
 
-    BinaryFile file;
-    ASSERT_TRUE(file.OpenReadWrite(path));
-    kelvo::PluginArguments arguments;
-    kelvo::PluginPaths paths;
-    kelvo::RebuildContext context(arguments, paths, file, 16);
-    kelvo::RelinkLine line;
-    line.values = {0x00654321, 5000, 3, 0x2468, 7, "x"};
-    kelvo::WriteRecord(context, line, layout);
-    context.Apply();
-    file.Close();
+    WriteOneLine(path, {0x00654321, 5000, 3, 0x2468, 7, "x"}, layout);
     // 5000 bytes round up to 3 units; the flag bit stays.
     EXPECT_EQ(kit::ReadFile(path),
               std::string("\x65\x43\x21\x03\x00\x00\x00\x24\x68\x07\x00\x00\x80\x00\x00\x00", 16));
+}
+
+TEST(RecordLayout, FieldsOnlyListedOrOnlyWritten)
+{
+    // A mark that is listed but kept, and a sector count that is written but
+    // not listed (the byte size says more).
+    static constexpr kelvo::RecordField fields[] = {
+        {.value = kelvo::ListValue::HashString, .offset = 0, .use = kelvo::FieldUse::ListOnly},
+        {.value = kelvo::ListValue::FileSize, .offset = 4},
+        {.value = kelvo::ListValue::FileSize, .offset = 8, .unit = 2048, .use = kelvo::FieldUse::WriteOnly},
+    };
+    constexpr kelvo::RecordLayout layout = {.size = 12, .fields = fields};
+
+    kit::ScratchFolder dir;
+    const std::string path = dir.Write("t.bin", kit::FixtureBytes().U32LE(7).U32LE(0x900).U32LE(2).Bytes());
+    kelvo::InputFile input;
+    ASSERT_TRUE(input.Open(path));
+    const LbaListEntry read = kelvo::ReadRecord(input, 0, layout, 0);
+    EXPECT_EQ(read.hashString, 7u);
+    EXPECT_EQ(read.fileSize, 0x900u);
+
+    WriteOneLine(path, {0, 0x1001, 0, 0, 99, "x"}, layout);
+    EXPECT_EQ(kit::ReadFile(path), kit::FixtureBytes().U32LE(7).U32LE(0x1001).U32LE(3).Bytes());
 }
 
 TEST(RecordLayout, RefusesWhatItsFieldsCannotHold)

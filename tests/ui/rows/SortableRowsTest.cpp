@@ -35,7 +35,7 @@ SortableRows NumberedRows(int count)
     for (int i = 0; i < count; ++i) {
         const std::string name = "r" + std::to_string(i);
         const std::string size = std::to_string(i * 10);
-        const std::size_t row = rows.AddRow({name, size});
+        const long row = rows.AddRow({name, size});
         rows.SetRowValue(row, static_cast<std::uint32_t>(100 + i));
         rows.SetCellImage(row, i);
     }
@@ -112,16 +112,16 @@ TEST(SortableRowsCells, LongAndRewrittenTextsSurviveTheStoreTidyingUp)
     // Every pass grows every row, so the old copies pile up until the store is rebuilt.
     for (int pass = 1; pass <= 6; ++pass) {
         for (int i = 0; i < count; ++i)
-            rows.SetCellText(static_cast<std::size_t>(i), 1, std::string(100 + pass * 7, static_cast<char>('a' + pass)));
+            rows.SetCellText(i, 1, std::string(100 + pass * 7, static_cast<char>('a' + pass)));
     }
     rows.SetCellText(8, 1, std::string(70000, 'L')); // a text with a chunk of its own
     for (int i = count - 1; i > 0; i -= 2)
-        rows.DeleteRow(static_cast<std::size_t>(i)); // every odd row
+        rows.DeleteRow(i); // every odd row
     ASSERT_EQ(rows.RowCount(), static_cast<std::size_t>(count / 2));
     for (int i = 0; i < count / 2; ++i) {
-        ASSERT_EQ(rows.CellText(static_cast<std::size_t>(i), 0), std::to_string(2 * i));
+        ASSERT_EQ(rows.CellText(i, 0), std::to_string(2 * i));
         const std::string expected = i == 4 ? std::string(70000, 'L') : std::string(142, 'g');
-        ASSERT_EQ(rows.CellText(static_cast<std::size_t>(i), 1), expected) << i;
+        ASSERT_EQ(rows.CellText(i, 1), expected) << i;
     }
 }
 
@@ -181,7 +181,7 @@ TEST(SortableRowsSort, IsStableBothWaysAndCarriesEverything)
     EXPECT_EQ(ColumnTexts(rows, 1), (std::vector<std::string>{"e", "b", "d", "a", "c", "g", "f"}));
     EXPECT_EQ(rows.FocusedRow(), 4);
     EXPECT_EQ(rows.CellText(4, 1), "c");
-    EXPECT_EQ(rows.RowState(4), kRowSelected + kRowTicked + kRowFocused);
+    EXPECT_EQ(rows.RowState(4), kRowSelected | kRowTicked | kRowFocused);
     EXPECT_EQ(rows.RowValue(4), 77u);
     EXPECT_EQ(rows.CellImage(4), 5);
 
@@ -202,32 +202,32 @@ TEST(SortableRowsState, MasksCountAndFind)
 
     EXPECT_EQ(rows.CountRows(kRowAll), 6u);
     EXPECT_EQ(rows.CountRows(kRowTicked), 2u);
-    EXPECT_EQ(rows.CountRows(kRowSelected + kRowTicked), 1u);
-    EXPECT_EQ(rows.CountRows(kRowNotTicked + kRowNotSelected), 3u);
-    EXPECT_EQ(rows.CountRows(kRowFocused + kRowSelected), 1u);
-    EXPECT_EQ(rows.CountRows(0), 0u);
-    EXPECT_EQ(rows.CountRows(kRowAll + kRowTicked), 6u);
-    EXPECT_EQ(rows.RowState(4), kRowSelected + kRowNotTicked + kRowFocused);
-    EXPECT_EQ(rows.RowState(0), kRowNotSelected + kRowNotTicked + kRowNotFocused);
+    EXPECT_EQ(rows.CountRows(kRowSelected | kRowTicked), 1u);
+    EXPECT_EQ(rows.CountRows(kRowNotTicked | kRowNotSelected), 3u);
+    EXPECT_EQ(rows.CountRows(kRowFocused | kRowSelected), 1u);
+    EXPECT_EQ(rows.CountRows(kRowNone), 0u);
+    EXPECT_EQ(rows.CountRows(kRowAll | kRowTicked), 6u);
+    EXPECT_EQ(rows.RowState(4), kRowSelected | kRowNotTicked | kRowFocused);
+    EXPECT_EQ(rows.RowState(0), kRowNotSelected | kRowNotTicked | kRowNotFocused);
 
     EXPECT_EQ(rows.FindNextRow(kRowTicked, -1), 1);
     EXPECT_EQ(rows.FindNextRow(kRowTicked, -7), 1);
     EXPECT_EQ(rows.FindNextRow(kRowTicked, 1), 3);
     EXPECT_EQ(rows.FindNextRow(kRowTicked, 3), -1);
     EXPECT_EQ(rows.FindNextRow(kRowAll, LONG_MAX), -1);
-    EXPECT_EQ(rows.FindNextRow(0, -1), -1);
+    EXPECT_EQ(rows.FindNextRow(kRowNone, -1), -1);
     EXPECT_EQ(rows.FindPrevRow(kRowTicked, -1), 3);
     EXPECT_EQ(rows.FindPrevRow(kRowTicked, 3), 1);
     EXPECT_EQ(rows.FindPrevRow(kRowSelected, 99), 4); // limited to the row count
     EXPECT_EQ(rows.FindPrevRow(kRowAll, 0), -1);
 
-    EXPECT_FALSE(rows.SetRowState(0, 0));
+    EXPECT_FALSE(rows.SetRowState(0, kRowNone));
     EXPECT_FALSE(rows.SetRowState(6, kRowTicked));
-    EXPECT_TRUE(rows.SetRowState(0, kRowSelected + kRowTicked + kRowFocused));
+    EXPECT_TRUE(rows.SetRowState(0, kRowSelected | kRowTicked | kRowFocused));
     EXPECT_EQ(rows.FocusedRow(), 0);
-    EXPECT_EQ(rows.RowState(4), kRowSelected + kRowNotTicked + kRowNotFocused); // one focused row
-    EXPECT_TRUE(rows.SetRowState(0, kRowNotSelected + kRowNotTicked + kRowNotFocused));
-    EXPECT_EQ(rows.RowState(0), kRowNotSelected + kRowNotTicked + kRowNotFocused);
+    EXPECT_EQ(rows.RowState(4), kRowSelected | kRowNotTicked | kRowNotFocused); // one focused row
+    EXPECT_TRUE(rows.SetRowState(0, kRowNotSelected | kRowNotTicked | kRowNotFocused));
+    EXPECT_EQ(rows.RowState(0), kRowNotSelected | kRowNotTicked | kRowNotFocused);
     EXPECT_EQ(rows.FocusedRow(), -1);
 }
 
@@ -240,7 +240,7 @@ TEST(SortableRowsMoves, CarryTextsValuesImagesAndState)
 
     EXPECT_EQ(rows.MoveRow(1, 3), 3);
     EXPECT_EQ(ColumnTexts(rows, 0), (std::vector<std::string>{"r0", "r2", "r3", "r1", "r4"}));
-    EXPECT_EQ(rows.RowState(3), kRowSelected + kRowTicked + kRowNotFocused);
+    EXPECT_EQ(rows.RowState(3), kRowSelected | kRowTicked | kRowNotFocused);
     EXPECT_EQ(rows.RowValue(3), 101u);
     EXPECT_EQ(rows.CellImage(3), 1);
     EXPECT_EQ(rows.CellText(3, 1), "10");
@@ -261,7 +261,7 @@ TEST(SortableRowsMoves, CarryTextsValuesImagesAndState)
     EXPECT_TRUE(rows.SwapRows(1, 2));
     EXPECT_EQ(ColumnTexts(rows, 0), (std::vector<std::string>{"r2", "r1", "r3", "r0", "r4"}));
     EXPECT_EQ(rows.FocusedRow(), 2);
-    EXPECT_EQ(rows.RowState(1), kRowSelected + kRowTicked + kRowNotFocused);
+    EXPECT_EQ(rows.RowState(1), kRowSelected | kRowTicked | kRowNotFocused);
     EXPECT_EQ(rows.RowValue(1), 101u);
     EXPECT_TRUE(rows.SwapRows(3, 3));
     EXPECT_FALSE(rows.SwapRows(0, 5));

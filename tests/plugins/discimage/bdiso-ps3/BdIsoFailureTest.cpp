@@ -16,17 +16,6 @@ const std::vector<Ps3File> kFiles = {
     {"PS3_GAME\\USRDIR\\EBOOT.BIN", {Pattern(2048, 3)}},
 };
 
-std::string Patched(std::string bytes, std::size_t offset, const std::string& with)
-{
-    bytes.replace(offset, with.size(), with);
-    return bytes;
-}
-
-std::string Both32(std::uint32_t value)
-{
-    return kit::FixtureBytes().U32LE(value).U32BE(value).Bytes();
-}
-
 } // namespace
 
 TEST_F(BdIso, ListingFailures)
@@ -108,7 +97,7 @@ TEST_F(BdIso, UdfItCannotFollowIsRefused)
     // A sparable partition map: the UDF tree could not follow a rebuild.
     std::string image = MakePs3DiscImage(kFiles, {});
     image.replace(34 * 2048 + 446 + 5, 23, "*UDF Sparable Partition");
-    ResealCrc(image, 34 * 2048);
+    ResealUdfTag(image, 34 * 2048);
     dir.Write("SPARABLE.ISO", image);
     const auto result = plugin.ExtractLba(dir.Path(), "SPARABLE.ISO");
     EXPECT_EQ(result.message.rfind("Code 1101k2 - Error!!! the UDF file system of " + dir.File("SPARABLE.ISO") +

@@ -12,24 +12,14 @@
 namespace bdiso {
 
 using dvd5::Pattern;
+using dvd5::Both32;
+using dvd5::Patched;
 using dvd5::ReadList;
 
 // How a tool-made image is marked as a PS3 image.
 enum class Mark { PlayStation3, Nero };
 
-// A UDF descriptor's CRC and checksum again after bytes of its body were patched.
-inline void ResealCrc(std::string& image, std::size_t at)
-{
-    const std::size_t length = kit::LoadU32LE(image, at + 10) & 0xFFFF;
-    const std::uint16_t crc = discfixture::Crc16(image, at + 16, length);
-    image[at + 8] = static_cast<char>(crc);
-    image[at + 9] = static_cast<char>(crc >> 8);
-    unsigned sum = 0;
-    for (int i = 0; i < 16; ++i)
-        if (i != 4)
-            sum += static_cast<unsigned char>(image[at + i]);
-    image[at + 4] = static_cast<char>(sum);
-}
+using kit::ResealUdfTag;
 
 inline tools::Tree SourceFiles()
 {
@@ -58,7 +48,7 @@ inline std::string MakeToolImage(const kit::ScratchFolder& dir, Mark mark, const
         image.replace(2052, 12, "PlayStation3");
     } else {
         image.replace(65926, 4, "Nero");
-        ResealCrc(image, 32 * 2048);
+        ResealUdfTag(image, 32 * 2048);
     }
     kit::WriteFile(path, image);
     return path;

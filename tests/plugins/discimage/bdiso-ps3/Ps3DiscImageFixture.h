@@ -15,9 +15,10 @@
 // data, each extent from a sector of its own.
 #pragma once
 
-#include "../DiscFixtureBytes.h"
 #include "FixtureBytes.h"
+#include "IsoImageWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -54,17 +55,7 @@ struct Ps3Layout {
 
 namespace detail {
 
-constexpr std::uint32_t kSector = 2048;
-
-using discfixture::Record;
-using discfixture::SealTag;
-
-inline void Put(std::string& image, std::size_t at, const std::string& bytes)
-{
-    if (at + bytes.size() > image.size())
-        image.resize(at + bytes.size(), '\0');
-    image.replace(at, bytes.size(), bytes);
-}
+constexpr std::uint32_t kSector = kit::kIsoSector;
 
 inline std::string Ucs2(const std::string& text)
 {
@@ -74,13 +65,19 @@ inline std::string Ucs2(const std::string& text)
     return out;
 }
 
-struct Folder {
-    std::string path, name;
-    std::size_t parent = 0;
-    std::vector<std::size_t> folders, files;
+// What the builder adds to each folder of the tree.
+struct FolderPlace {
     std::uint32_t primary = 0, joliet = 0;  // directory extents
     std::uint32_t fidBlock = 0, entryBlock = 0;
 };
+
+inline std::vector<std::string> PathsOf(const std::vector<Ps3File>& files)
+{
+    std::vector<std::string> paths;
+    for (const Ps3File& file : files)
+        paths.push_back(file.path);
+    return paths;
+}
 
 } // namespace detail
 
@@ -88,39 +85,13 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
                                     Ps3Layout* layoutOut = nullptr)
 {
     using namespace detail;
+    using kit::IsoDirectoryRecord;
     Ps3Layout layout;
     const std::uint16_t version = options.implementation == "Nero" ? 2 : 3;
 
-    std::vector<Folder> folders(1);
-    auto folderOf = [&](const std::string& path) {
-        std::size_t current = 0, start = 0;
-        while (true) {
-            const std::size_t slash = path.find('\\', start);
-            if (slash == std::string::npos)
-                return current;
-            const std::string full = path.substr(0, slash);
-            std::size_t found = 0;
-            for (std::size_t i = 1; i < folders.size(); ++i)
-                if (folders[i].path == full)
-                    found = i;
-            if (found == 0) {
-                folders.push_back({full, path.substr(start, slash - start), current, {}, {}});
-                found = folders.size() - 1;
-                folders[current].folders.push_back(found);
-            }
-            current = found;
-            start = slash + 1;
-        }
-    };
-    for (std::size_t i = 0; i < files.size(); ++i)
-        folders[folderOf(files[i].path)].files.push_back(i);
-    std::vector<std::size_t> order{0};
-    for (std::size_t k = 0; k < order.size(); ++k)
-        for (std::size_t child : folders[order[k]].folders)
-            order.push_back(child);
-    std::vector<std::size_t> number(folders.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        number[order[k]] = k + 1;
+    const kit::IsoFolderTree tree(PathsOf(files));
+    std::vector<FolderPlace> place(tree.Count());
+    const auto& order = tree.Order();
     auto nameOf = [&](std::size_t file) {
         const std::string& path = files[file].path;
         const std::size_t cut = path.rfind('\\');
@@ -131,20 +102,20 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
     std::uint32_t next = 257;
     const std::uint32_t primaryL = next++, primaryM = next++, jolietL = next++, jolietM = next++;
     for (std::size_t folder : order)
-        folders[folder].primary = next++;
+        place[folder].primary = next++;
     for (std::size_t folder : order)
-        folders[folder].joliet = next++;
+        place[folder].joliet = next++;
     const std::uint32_t partition = next;
     layout.partitionStart = partition;
     // Metadata blocks: 0 file set, then identifiers and entries of the folders, then the files' entries.
     std::uint32_t block = 1;
     for (std::size_t folder : order) {
-        folders[folder].fidBlock = block++;
-        folders[folder].entryBlock = block++;
+        place[folder].fidBlock = block++;
+        place[folder].entryBlock = block++;
     }
     std::vector<std::uint32_t> fileBlock(files.size());
     for (std::size_t folder : order)
-        for (std::size_t file : folders[folder].files)
+        for (std::size_t file : tree[folder].files)
             fileBlock[file] = block++;
     const std::uint32_t metadataBlocks = block;
     const std::uint32_t mirrorEntry = 1 + metadataBlocks;  // partition block
@@ -155,7 +126,7 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
 
     std::vector<std::vector<std::uint32_t>> extents(files.size());
     for (std::size_t folder : order)
-        for (std::size_t file : folders[folder].files)
+        for (std::size_t file : tree[folder].files)
             for (const std::string& part : files[file].parts) {
                 extents[file].push_back(next);
                 next += static_cast<std::uint32_t>((part.size() + kSector - 1) / kSector);
@@ -163,31 +134,21 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
     const std::uint32_t total = next;
     layout.totalSectors = total;
 
-    std::string image(std::size_t(total) * kSector, '\0');
+    kit::IsoImageWriter image(total);
     if (options.playStation3)
-        Put(image, kSector + 4, "PlayStation3");
+        image.Put(kSector + 4, "PlayStation3");
 
     // Directories of both trees; the records of each part in order.
     for (int joliet = 0; joliet < 2; ++joliet) {
-        std::string typeL, typeM;
+        auto idOf = [&](std::size_t folder) { return joliet ? Ucs2(tree[folder].name) : tree[folder].name; };
+        auto dirExtent = [&](std::size_t folder) { return joliet ? place[folder].joliet : place[folder].primary; };
         for (std::size_t folder : order) {
-            const Folder& f = folders[folder];
-            const std::string id = folder == 0 ? std::string(1, '\0') : joliet ? Ucs2(f.name) : f.name;
-            const std::uint32_t extent = joliet ? f.joliet : f.primary;
-            const auto parent = static_cast<std::uint16_t>(number[f.parent]);
-            kit::FixtureBytes l, m;
-            l.U8(static_cast<std::uint8_t>(id.size())).U8(0).U32LE(extent).U16LE(parent).Raw(id);
-            m.U8(static_cast<std::uint8_t>(id.size())).U8(0).U32BE(extent).U16BE(parent).Raw(id);
-            if (id.size() % 2)
-                l.U8(0), m.U8(0);
-            typeL += l.Bytes();
-            typeM += m.Bytes();
-
-            auto dirExtent = [&](std::size_t d) { return joliet ? folders[d].joliet : folders[d].primary; };
-            std::string records = Record(extent, kSector, 2, std::string(1, '\0')) +
-                                  Record(dirExtent(f.parent), kSector, 2, std::string(1, '\1'));
+            const kit::IsoFolder& f = tree[folder];
+            const std::uint32_t extent = dirExtent(folder);
+            std::string records = IsoDirectoryRecord(extent, kSector, 2, std::string(1, '\0')) +
+                                  IsoDirectoryRecord(dirExtent(f.parent), kSector, 2, std::string(1, '\1'));
             for (std::size_t child : f.folders)
-                records += Record(dirExtent(child), kSector, 2, joliet ? Ucs2(folders[child].name) : folders[child].name);
+                records += IsoDirectoryRecord(dirExtent(child), kSector, 2, idOf(child));
             for (std::size_t file : f.files) {
                 const std::string name = nameOf(file) + ";1";
                 for (std::size_t p = 0; p < files[file].parts.size(); ++p) {
@@ -195,49 +156,43 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
                     const std::uint8_t flags = static_cast<std::uint8_t>(files[file].flags | (last ? 0 : 0x80));
                     (joliet ? layout.jolietRecord : layout.primaryRecord)[files[file].path].push_back(
                         extent * kSector + static_cast<std::uint32_t>(records.size()));
-                    records += Record(extents[file][p], static_cast<std::uint32_t>(files[file].parts[p].size()), flags,
-                                      joliet ? Ucs2(name) : name);
+                    records += IsoDirectoryRecord(extents[file][p], static_cast<std::uint32_t>(files[file].parts[p].size()),
+                                                  flags, joliet ? Ucs2(name) : name);
                 }
             }
-            Put(image, std::size_t(extent) * kSector, records);
+            image.PutSector(extent, records);
             if (joliet)
                 layout.jolietDirectory[f.path] = extent;
         }
-        Put(image, std::size_t(joliet ? jolietL : primaryL) * kSector, typeL);
-        Put(image, std::size_t(joliet ? jolietM : primaryM) * kSector, typeM);
 
-        kit::FixtureBytes d;
-        d.U8(joliet ? 2 : 1).Raw("CD001").U8(1).U8(0);
-        d.Raw(std::string(joliet ? Ucs2("PS3VOLUME").substr(0, 32) : "PS3VOLUME").append(32, ' ').substr(0, 32));
-        d.Raw(std::string(32, ' '));
-        d.At(80).U32LE(total).U32BE(total);
-        if (joliet)
-            d.At(88).Raw("%/E");
-        d.At(120).U16LE(1).U16BE(1).U16LE(1).U16BE(1).U16LE(2048).U16BE(2048);
-        d.U32LE(static_cast<std::uint32_t>(typeL.size())).U32BE(static_cast<std::uint32_t>(typeL.size()));
-        d.U32LE(joliet ? jolietL : primaryL).U32LE(0).U32BE(joliet ? jolietM : primaryM).U32BE(0);
-        d.Raw(Record(joliet ? folders[0].joliet : folders[0].primary, kSector, 2, std::string(1, '\0')));
-        d.At(881).U8(1);
-        Put(image, std::size_t(16 + joliet) * kSector, d.Bytes());
+        kit::IsoVolumeFields volume;
+        volume.type = static_cast<std::uint8_t>(joliet ? 2 : 1);
+        volume.systemId =
+            std::string(joliet ? Ucs2("PS3VOLUME").substr(0, 32) : "PS3VOLUME").append(32, ' ').substr(0, 32);
+        volume.volumeId = std::string(32, ' ');
+        volume.escapes = joliet ? "%/E" : "";
+        volume.totalSectors = total;
+        volume.tables = kit::MakePathTables(tree, idOf, dirExtent);
+        volume.typeLSector = joliet ? jolietL : primaryL;
+        volume.typeMSector = joliet ? jolietM : primaryM;
+        volume.rootRecord = IsoDirectoryRecord(dirExtent(0), kSector, 2, std::string(1, '\0'));
+        image.WriteVolumeDescriptor(16 + joliet, volume);
     }
-    Put(image, 18 * kSector, std::string("\xFF" "CD001\x01", 7));
-    Put(image, 19 * kSector, std::string("\0BEA01\x01", 7));
-    Put(image, 20 * kSector, std::string("\0NSR03\x01", 7));
-    Put(image, 21 * kSector, std::string("\0TEA01\x01", 7));
+    image.WriteTerminator(18);
+    image.WriteUdfRecognition(19, "NSR03");
 
     // Volume descriptor sequences, integrity, anchor.
     const std::uint32_t partitionLength = total - partition;
     for (std::uint32_t sequence : {32u, 48u}) {
-        const std::size_t at = std::size_t(sequence) * kSector;
         kit::FixtureBytes pvd, pd, lvd;
         pvd.At(200).U8(0).Raw("OSTA Compressed Unicode");
         pvd.At(388).U8(0).Raw("*" + options.implementation);
-        Put(image, at, pvd.Bytes());
-        SealTag(image, at, 1, version, sequence, 512);
+        image.PutSector(sequence, pvd.Bytes());
+        image.Seal(sequence, {1, version, sequence}, 512);
         pd.At(16).U32LE(1).U16LE(1).U16LE(0).U8(0).Raw("+NSR03");
         pd.At(184).U32LE(1).U32LE(partition).U32LE(partitionLength);
-        Put(image, at + kSector, pd.Bytes());
-        SealTag(image, at + kSector, 5, version, sequence + 1, 512);
+        image.PutSector(sequence + 1, pd.Bytes());
+        image.Seal(sequence + 1, {5, version, sequence + 1}, 512);
         lvd.At(16).U32LE(2).At(212).U32LE(2048);
         lvd.At(248).U32LE(2048).U32LE(0).U16LE(1);  // file set: metadata block 0
         lvd.At(264).U32LE(70).U32LE(2);
@@ -245,14 +200,13 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
         lvd.At(440).U8(1).U8(6).U16LE(1).U16LE(0);
         lvd.U8(2).U8(64).U16LE(0).U8(0).Raw("*UDF Metadata Partition").PadTo(446 + 36);
         lvd.U16LE(1).U16LE(0).U32LE(0).U32LE(mirrorEntry).U32LE(0xFFFFFFFF).U32LE(32).U16LE(1).U8(0);
-        Put(image, at + 2 * kSector, lvd.Bytes());
-        SealTag(image, at + 2 * kSector, 6, version, sequence + 2, 510);
-        SealTag(image, at + 3 * kSector, 8, version, sequence + 3, 512);
+        image.PutSector(sequence + 2, lvd.Bytes());
+        image.Seal(sequence + 2, {6, version, sequence + 2}, 510);
+        image.Seal(sequence + 3, {8, version, sequence + 3}, 512);
     }
-    SealTag(image, 64 * kSector, 9, version, 64, 512);
-    SealTag(image, 65 * kSector, 8, version, 65, 512);
-    Put(image, 256 * kSector + 16, kit::FixtureBytes().U32LE(32768).U32LE(32).U32LE(32768).U32LE(48).Bytes());
-    SealTag(image, 256 * kSector, 2, version, 256, 512);
+    image.Seal(64, {9, version, 64}, 512);
+    image.Seal(65, {8, version, 65}, 512);
+    image.WriteUdfAnchor(256, version);
 
     // The metadata: entries and identifiers, written at metadata block b.
     std::string metadata(std::size_t(metadataBlocks) * kSector, '\0');
@@ -272,35 +226,25 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
     };
     auto putMetadata = [&](std::pair<std::uint32_t, std::string> e, std::uint16_t tag) {
         std::string sector = e.second;
-        SealTag(sector, 0, tag, version, e.first, sector.size());
+        kit::SealUdfTag(sector, 0, {tag, version, e.first}, sector.size());
         metadata.replace(std::size_t(e.first) * kSector, sector.size(), sector);
     };
     {
         kit::FixtureBytes fsd;
-        fsd.At(400).U32LE(2048).U32LE(folders[0].entryBlock).U16LE(1).PadTo(512);
+        fsd.At(400).U32LE(2048).U32LE(place[0].entryBlock).U16LE(1).PadTo(512);
         putMetadata({0, fsd.Bytes()}, 256);
     }
     for (std::size_t folder : order) {
-        const Folder& f = folders[folder];
-        std::string fids;
-        auto fid = [&](std::uint8_t characteristics, const std::string& name, std::uint32_t target) {
-            const std::string id = name.empty() ? std::string() : std::string(1, '\x08') + name;
-            kit::FixtureBytes b;
-            b.Zeros(16).U16LE(1).U8(characteristics).U8(static_cast<std::uint8_t>(id.size()));
-            b.U32LE(2048).U32LE(target).U16LE(1).Zeros(6).U16LE(0).Raw(id);
-            std::string bytes = b.Bytes();
-            const std::size_t length = bytes.size();
-            bytes.resize((length + 3) & ~std::size_t(3), '\0');
-            SealTag(bytes, 0, 257, version, f.fidBlock, length);
-            fids += bytes;
-        };
-        fid(0x0A, "", folders[f.parent].entryBlock);
+        const kit::IsoFolder& f = tree[folder];
+        const kit::UdfTag tag{257, version, place[folder].fidBlock};
+        std::string fids = kit::UdfFileIdentifier(0x0A, "", place[f.parent].entryBlock, 1, tag);
         for (std::size_t child : f.folders)
-            fid(0x02, folders[child].name, folders[child].entryBlock);
+            fids += kit::UdfFileIdentifier(0x02, tree[child].name, place[child].entryBlock, 1, tag);
         for (std::size_t file : f.files)
-            fid(0x00, nameOf(file), fileBlock[file]);
-        metadata.replace(std::size_t(f.fidBlock) * kSector, fids.size(), fids);
-        putMetadata(entry(f.entryBlock, 4, fids.size(), shortAd(static_cast<std::uint32_t>(fids.size()), f.fidBlock), false),
+            fids += kit::UdfFileIdentifier(0x00, nameOf(file), fileBlock[file], 1, tag);
+        metadata.replace(std::size_t(place[folder].fidBlock) * kSector, fids.size(), fids);
+        putMetadata(entry(place[folder].entryBlock, 4, fids.size(),
+                          shortAd(static_cast<std::uint32_t>(fids.size()), place[folder].fidBlock), false),
                     261);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -316,26 +260,26 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
             layout.mirrorEntrySector[files[i].path] = partition + mirrorData + fileBlock[i];
         layout.lastFileEntry = std::max(layout.lastFileEntry, layout.metadataStart + fileBlock[i]);
     }
-    Put(image, std::size_t(layout.metadataStart) * kSector, metadata);
+    image.PutSector(layout.metadataStart, metadata);
     if (options.mirrorCopy)
-        Put(image, std::size_t(partition + mirrorData) * kSector, metadata);
+        image.PutSector(partition + mirrorData, metadata);
     auto partitionEntry = [&](std::uint32_t b, std::uint8_t type, std::uint32_t dataBlock) {
         auto e = entry(b, type, std::uint64_t(metadataBlocks) * kSector,
                        shortAd(metadataBlocks * kSector, dataBlock), false);
-        SealTag(e.second, 0, 261, version, b, e.second.size());
-        Put(image, std::size_t(partition + b) * kSector, e.second);
+        kit::SealUdfTag(e.second, 0, {261, version, b}, e.second.size());
+        image.PutSector(partition + b, e.second);
     };
     partitionEntry(0, 250, 1);
     partitionEntry(mirrorEntry, 251, mirrorData);
 
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t p = 0; p < files[i].parts.size(); ++p)
-            Put(image, std::size_t(extents[i][p]) * kSector, files[i].parts[p]);
+            image.PutSector(extents[i][p], files[i].parts[p]);
     for (std::size_t i = 0; i < files.size(); ++i)
         layout.extent[files[i].path] = extents[i];
     if (layoutOut)
         *layoutOut = layout;
-    return image;
+    return image.Bytes();
 }
 
 } // namespace ps3fixture

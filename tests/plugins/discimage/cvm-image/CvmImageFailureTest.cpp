@@ -7,6 +7,9 @@
 
 namespace {
 
+using dvd5::Both32;
+using dvd5::kNestedFiles;
+using dvd5::Patched;
 using dvd5::Pattern;
 using fixture::DiscFile;
 using fixture::MakePs2DiscImage;
@@ -17,28 +20,11 @@ protected:
     kit::ScratchFolder dir;
 };
 
-const std::vector<DiscFile> kFiles = {
-    {"SYSTEM.CNF;1", Pattern(40, 1)},
-    {"DATA\\B.DAT;1", Pattern(3000, 2)},
-    {"DATA\\SUB\\A.BIN;1", Pattern(2048, 3)},
-};
-
-std::string Patched(std::string bytes, std::size_t offset, const std::string& with)
-{
-    bytes.replace(offset, with.size(), with);
-    return bytes;
-}
-
-std::string Both32(std::uint32_t value)
-{
-    return kit::FixtureBytes().U32LE(value).U32BE(value).Bytes();
-}
-
 } // namespace
 
 TEST_F(CvmFailure, ListingFailures)
 {
-    const std::string cvm = cvmfixture::MakeCvm(MakePs2DiscImage(kFiles, {}));
+    const std::string cvm = cvmfixture::MakeCvm(MakePs2DiscImage(kNestedFiles, {}));
     dir.Write("ENCRYPTED.CVM", Patched(cvm, 0xA000, "\x5A\x91\x07"));
     dir.Write("TINY.CVM", "CVMH");
     const struct {
@@ -60,7 +46,7 @@ TEST_F(CvmFailure, ListingFailures)
 TEST_F(CvmFailure, DamagedImagesEndInAnError)
 {
     fixture::DiscLayout layout;
-    const std::string cvm = cvmfixture::MakeCvm(MakePs2DiscImage(kFiles, {}, &layout));
+    const std::string cvm = cvmfixture::MakeCvm(MakePs2DiscImage(kNestedFiles, {}, &layout));
     const std::size_t shift = cvmfixture::kHeaderBytes;
     const std::size_t data = shift + layout.directoryExtent.at("DATA") * 2048;
     const std::size_t record = shift + layout.recordOffset.at("DATA\\B.DAT;1");
@@ -87,7 +73,7 @@ TEST_F(CvmFailure, DamagedImagesEndInAnError)
 
 TEST_F(CvmFailure, DataOfAHiddenFileIsRefused)
 {
-    std::vector<DiscFile> files = kFiles;
+    std::vector<DiscFile> files = kNestedFiles;
     files.push_back({"DATA\\HIDDEN.DAT;1", Pattern(10, 4), 0x01});
     dir.Write("HIDDEN.CVM", cvmfixture::MakeCvm(MakePs2DiscImage(files, {})));
     const auto result = plugin.ExtractLba(dir.Path(), "HIDDEN.CVM");
@@ -97,7 +83,7 @@ TEST_F(CvmFailure, DataOfAHiddenFileIsRefused)
 
 TEST_F(CvmFailure, PatchFailuresLeaveTheImageAsItWas)
 {
-    const std::string cvm = cvmfixture::MakeCvm(MakePs2DiscImage(kFiles, {}));
+    const std::string cvm = cvmfixture::MakeCvm(MakePs2DiscImage(kNestedFiles, {}));
     dir.Write("GAME.CVM", cvm);
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "").message, "Code 400a - Error No BigFile Selected ");
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.CVM").message, "Code 401 - Error Opening " + dir.File("NEW-GAME.CVM"));

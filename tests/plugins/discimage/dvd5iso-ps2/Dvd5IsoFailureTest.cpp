@@ -9,37 +9,19 @@
 namespace {
 
 using namespace dvd5;
-using fixture::DiscFile;
 using fixture::DiscMarker;
 using fixture::MakePs2DiscImage;
-
-const std::vector<DiscFile> kFiles = {
-    {"SYSTEM.CNF;1", Pattern(40, 1)},
-    {"DATA\\B.DAT;1", Pattern(3000, 2)},
-    {"DATA\\SUB\\A.BIN;1", Pattern(2048, 3)},
-};
-
-std::string Patched(std::string bytes, std::size_t offset, const std::string& with)
-{
-    bytes.replace(offset, with.size(), with);
-    return bytes;
-}
 
 std::string Le32(std::uint32_t value)
 {
     return kit::FixtureBytes().U32LE(value).Bytes();
 }
 
-std::string Both32(std::uint32_t value)
-{
-    return kit::FixtureBytes().U32LE(value).U32BE(value).Bytes();
-}
-
 } // namespace
 
 TEST_F(Dvd5Iso, ListingFailures)
 {
-    dir.Write("PLAIN.ISO", MakePs2DiscImage(kFiles, {.marker = DiscMarker::None}));
+    dir.Write("PLAIN.ISO", MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::None}));
     dir.Write("TINY.ISO", "CD");
     const struct {
         std::string name, expected;
@@ -61,7 +43,7 @@ TEST_F(Dvd5Iso, OutputsThatCannotBeCreated)
 {
     // Names so long that the folder takes the image but not a list's working name.
     const std::size_t pidDigits = std::to_string(::getpid()).size();
-    const std::string image = MakePs2DiscImage(kFiles, {});
+    const std::string image = MakePs2DiscImage(kNestedFiles, {});
     for (const auto& [length, code, suffix] :
          {std::tuple{241 - pidDigits, "Code 1101c - Error Opening ", "-LSN.TXT"},
           std::tuple{236 - pidDigits, "Code 1101d - Error Opening ", "-Filelist.txt"}}) {
@@ -75,8 +57,8 @@ TEST_F(Dvd5Iso, OutputsThatCannotBeCreated)
 TEST_F(Dvd5Iso, DvdImagesWithoutTheGeneratorsUdfPart)
 {
     fixture::DiscLayout layout;
-    const std::string dvd = MakePs2DiscImage(kFiles, {.marker = DiscMarker::Dvd}, &layout);
-    const std::string plain = MakePs2DiscImage(kFiles, {.marker = DiscMarker::None, .firstDataSector = 40});
+    const std::string dvd = MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::Dvd}, &layout);
+    const std::string plain = MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::None, .firstDataSector = 40});
     const std::uint32_t entry = layout.udfEntrySector.at("DATA\\B.DAT;1") * 2048;
     const struct {
         const char* label;
@@ -102,8 +84,8 @@ TEST_F(Dvd5Iso, DvdImagesWithoutTheGeneratorsUdfPart)
 TEST_F(Dvd5Iso, DamagedImagesEndInAnError)
 {
     fixture::DiscLayout cd, dvd;
-    const std::string image = MakePs2DiscImage(kFiles, {}, &cd);
-    const std::string dvdImage = MakePs2DiscImage(kFiles, {.marker = DiscMarker::Dvd}, &dvd);
+    const std::string image = MakePs2DiscImage(kNestedFiles, {}, &cd);
+    const std::string dvdImage = MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::Dvd}, &dvd);
     const std::size_t pathTable = cd.pathTableSector * 2048;
     const std::size_t data = cd.directoryExtent.at("DATA") * 2048;
     // The record of SUB inside DATA (after DATA's own two records).
@@ -140,7 +122,7 @@ TEST_F(Dvd5Iso, DamagedImagesEndInAnError)
 
 TEST_F(Dvd5Iso, ShrinkerFailuresLeaveTheImageAsItWas)
 {
-    const std::string image = MakePs2DiscImage(kFiles, {});
+    const std::string image = MakePs2DiscImage(kNestedFiles, {});
     dir.Write("CD.ISO", image);
     const struct {
         std::string name, expected;
@@ -180,7 +162,7 @@ TEST_F(Dvd5Iso, ShrinkerFailuresLeaveTheImageAsItWas)
 TEST_F(Dvd5Iso, ShrinkerRefusesAUdfTreeThatCannotFollow)
 {
     fixture::DiscLayout layout;
-    const std::string dvd = MakePs2DiscImage(kFiles, {.marker = DiscMarker::Dvd}, &layout);
+    const std::string dvd = MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::Dvd}, &layout);
     dir.Write("DVD.ISO", dvd);
     ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "DVD.ISO").failed);
     dir.Write("DVD.ISO-relink-LSN.TXT", dir.Read("DVD.ISO-LSN.TXT"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DiscTools.h"
+#include "IsoImageWriter.h"
 #include "ListFile.h"
 #include "PluginUnderTest.h"
 #include "Ps2DiscImageFixture.h"
@@ -26,6 +27,13 @@ inline std::string Pattern(std::size_t size, unsigned seed)
     }
     return bytes;
 }
+
+// Three files at three depths, for images the failure tests damage.
+inline const std::vector<fixture::DiscFile> kNestedFiles = {
+    {"SYSTEM.CNF;1", Pattern(40, 1)},
+    {"DATA\\B.DAT;1", Pattern(3000, 2)},
+    {"DATA\\SUB\\A.BIN;1", Pattern(2048, 3)},
+};
 
 // A game's folder: files of one sector, of several, of a partial one.
 inline tools::Tree SourceFiles(bool withEmptyFiles)
@@ -79,6 +87,8 @@ inline std::string MakeToolImage(const kit::ScratchFolder& dir, const Flavour& f
     return image;
 }
 
+using kit::Both32;
+using kit::Patched;
 using kit::ReadList;
 
 // "\DATA\B.DAT" as isoinfo names it: "/DATA/B.DAT;1".

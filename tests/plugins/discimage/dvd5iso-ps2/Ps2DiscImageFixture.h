@@ -12,13 +12,11 @@
 // its own.
 #pragma once
 
-#include "../DiscFixtureBytes.h"
 #include "FixtureBytes.h"
+#include "IsoImageWriter.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,19 +52,9 @@ struct DiscLayout {
 
 namespace detail {
 
-constexpr std::uint32_t kSector = 2048;
-
-using discfixture::Record;
-
+constexpr std::uint32_t kSector = kit::kIsoSector;
 // The PS2 discs' UDF descriptors are all of tag version 2.
-inline void Seal(std::string& bytes, std::size_t at, std::uint16_t tag, std::uint32_t location,
-                 std::size_t descriptorLength)
-{
-    discfixture::SealTag(bytes, at, tag, 2, location, descriptorLength);
-}
-
-inline void Both32(kit::FixtureBytes& b, std::uint32_t v) { b.U32LE(v).U32BE(v); }
-inline void Both16(kit::FixtureBytes& b, std::uint16_t v) { b.U16LE(v).U16BE(v); }
+constexpr std::uint16_t kUdfVersion = 2;
 
 inline std::string Padded(std::string text, std::size_t size)
 {
@@ -74,16 +62,21 @@ inline std::string Padded(std::string text, std::size_t size)
     return text;
 }
 
-struct Folder {
-    std::string path;             // "" root, else "A\\B"
-    std::string name;             // last component
-    std::size_t parent = 0;       // index; the root is its own
+// What the builder adds to each folder of the tree.
+struct FolderPlace {
     std::uint32_t extent = 0;
     std::uint32_t block = 0;      // UDF: the folder's file entry
     std::uint32_t fidBlock = 0;   // UDF: its identifier sector
     std::size_t sectors = 1;      // of its directory
-    std::vector<std::size_t> folders, files;
 };
+
+inline std::vector<std::string> PathsOf(const std::vector<DiscFile>& files)
+{
+    std::vector<std::string> paths;
+    for (const DiscFile& file : files)
+        paths.push_back(file.path);
+    return paths;
+}
 
 } // namespace detail
 
@@ -91,64 +84,35 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
                                     DiscLayout* layoutOut = nullptr)
 {
     using namespace detail;
+    using kit::IsoDirectoryRecord;
     const bool dvd = options.marker == DiscMarker::Dvd;
     DiscLayout layout;
 
-    // Folders from the files' paths, in path-table order (breadth first by parent).
-    std::vector<Folder> folders(1);
-    auto folderOf = [&](const std::string& path) {
-        std::size_t current = 0;
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t slash = path.find('\\', start);
-            if (slash == std::string::npos)
-                return current;
-            const std::string name = path.substr(start, slash - start);
-            const std::string full = path.substr(0, slash);
-            std::size_t found = 0;
-            for (std::size_t i = 1; i < folders.size(); ++i)
-                if (folders[i].path == full)
-                    found = i;
-            if (found == 0) {
-                folders.push_back({full, name, current});
-                found = folders.size() - 1;
-                folders[current].folders.push_back(found);
-            }
-            current = found;
-            start = slash + 1;
-        }
-    };
-    for (std::size_t i = 0; i < files.size(); ++i)
-        folders[folderOf(files[i].path)].files.push_back(i);
-    std::vector<std::size_t> order{0};
-    for (std::size_t k = 0; k < order.size(); ++k)
-        for (std::size_t child : folders[order[k]].folders)
-            order.push_back(child);
-    std::vector<std::size_t> number(folders.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        number[order[k]] = k + 1;
+    const kit::IsoFolderTree tree(PathsOf(files));
+    std::vector<FolderPlace> place(tree.Count());
+    const auto& order = tree.Order();
+    auto identifierOf = [&](std::size_t folder) { return tree[folder].name; };
 
-    auto identifierOf = [&](std::size_t folder) {
-        return folder == 0 ? std::string(1, '\0') : folders[folder].name;
-    };
     std::size_t tableBytes = 0;
-    for (std::size_t folder : order)
-        tableBytes += 8 + identifierOf(folder).size() + identifierOf(folder).size() % 2;
+    for (std::size_t folder : order) {
+        const std::size_t idSize = folder == 0 ? 1 : identifierOf(folder).size();
+        tableBytes += 8 + idSize + idSize % 2;
+    }
     const std::uint32_t tableSectors = static_cast<std::uint32_t>((tableBytes + kSector - 1) / kSector);
     std::uint32_t next = dvd ? 257 : 18;
     layout.pathTableSector = next;
     const std::uint32_t typeLSector = next, typeMSector = next + tableSectors;
     next += 2 * tableSectors;
+    auto directoryRecord = [&](std::size_t folder, const std::string& id) {
+        return IsoDirectoryRecord(place[folder].extent, static_cast<std::uint32_t>(place[folder].sectors * kSector), 2, id);
+    };
     // A folder's records: itself, its parent, its folders, then its files in
     // the order given; fileRecord gets each file record's offset.
     auto recordsOf = [&](std::size_t folder, std::map<std::size_t, std::size_t>* fileRecord) {
-        const Folder& f = folders[folder];
-        std::string records = Record(f.extent, static_cast<std::uint32_t>(f.sectors * kSector), 2, std::string(1, '\0')) +
-                              Record(folders[f.parent].extent, static_cast<std::uint32_t>(folders[f.parent].sectors * kSector),
-                                     2, std::string(1, '\1'));
+        const kit::IsoFolder& f = tree[folder];
+        std::string records = directoryRecord(folder, std::string(1, '\0')) + directoryRecord(f.parent, std::string(1, '\1'));
         for (std::size_t child : f.folders)
-            records += Record(folders[child].extent, static_cast<std::uint32_t>(folders[child].sectors * kSector), 2,
-                              folders[child].name);
+            records += directoryRecord(child, tree[child].name);
         for (std::size_t file : f.files) {
             const std::string& path = files[file].path;
             const std::size_t cut = path.rfind('\\');
@@ -157,7 +121,7 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
                 records.resize((records.size() / kSector + 1) * kSector, '\0');
             if (fileRecord)
                 (*fileRecord)[file] = records.size();
-            const std::string record = Record(0, 0, files[file].flags, id);
+            const std::string record = IsoDirectoryRecord(0, 0, files[file].flags, id);
             if (records.size() / kSector != (records.size() + record.size() - 1) / kSector)
                 records.resize((records.size() / kSector + 1) * kSector, '\0');
             records += record;
@@ -165,23 +129,10 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
         return records;
     };
     for (std::size_t folder : order)
-        folders[folder].sectors = (recordsOf(folder, nullptr).size() + kSector - 1) / kSector;
+        place[folder].sectors = (recordsOf(folder, nullptr).size() + kSector - 1) / kSector;
     for (std::size_t folder : order) {
-        folders[folder].extent = next;
-        next += static_cast<std::uint32_t>(folders[folder].sectors);
-    }
-
-    std::string typeL, typeM;
-    for (std::size_t folder : order) {
-        const std::string id = identifierOf(folder);
-        const std::uint16_t parent = static_cast<std::uint16_t>(number[folders[folder].parent]);
-        kit::FixtureBytes l, m;
-        l.U8(static_cast<std::uint8_t>(id.size())).U8(0).U32LE(folders[folder].extent).U16LE(parent).Raw(id);
-        m.U8(static_cast<std::uint8_t>(id.size())).U8(0).U32BE(folders[folder].extent).U16BE(parent).Raw(id);
-        if (id.size() % 2)
-            l.U8(0), m.U8(0);
-        typeL += l.Bytes();
-        typeM += m.Bytes();
+        place[folder].extent = next;
+        next += static_cast<std::uint32_t>(place[folder].sectors);
     }
 
     // UDF partition: file set, terminator, identifier sectors, directory entries, file entries.
@@ -190,11 +141,11 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
         layout.partitionStart = next;
         std::uint32_t block = 2;
         for (std::size_t folder : order)
-            folders[folder].fidBlock = block++;
+            place[folder].fidBlock = block++;
         for (std::size_t folder : order)
-            folders[folder].block = block++;
+            place[folder].block = block++;
         for (std::size_t folder : order)
-            for (std::size_t file : folders[folder].files)
+            for (std::size_t file : tree[folder].files)
                 fileBlock[file] = block++;
         next = layout.partitionStart + block;
     }
@@ -204,113 +155,78 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
 
     std::vector<std::uint32_t> fileExtent(files.size());
     for (std::size_t folder : order)
-        for (std::size_t file : folders[folder].files) {
+        for (std::size_t file : tree[folder].files) {
             fileExtent[file] = next;
             next += static_cast<std::uint32_t>((files[file].data.size() + kSector - 1) / kSector);
         }
     const std::uint32_t totalSectors = next + (dvd ? 1 : 0);
 
-    kit::FixtureBytes image;
-    image.At(std::size_t(totalSectors) * kSector - 1).U8(0);
+    kit::IsoImageWriter image(totalSectors);
 
     // Directories, with the file records' extents and sizes filled in.
     for (std::size_t folder : order) {
-        const Folder& f = folders[folder];
-        const std::size_t base = std::size_t(f.extent) * kSector;
+        const std::size_t base = std::size_t(place[folder].extent) * kSector;
         std::map<std::size_t, std::size_t> fileRecord;
         std::string records = recordsOf(folder, &fileRecord);
         for (const auto& [file, at] : fileRecord) {
-            kit::FixtureBytes fields;
-            Both32(fields, fileExtent[file]);
-            Both32(fields, static_cast<std::uint32_t>(files[file].data.size()));
-            records.replace(at + 2, 16, fields.Bytes());
+            records.replace(at + 2, 16,
+                            kit::Both32(fileExtent[file]) + kit::Both32(static_cast<std::uint32_t>(files[file].data.size())));
             layout.recordOffset[files[file].path] = static_cast<std::uint32_t>(base + at);
         }
-        image.At(base).Raw(records);
-        layout.directoryExtent[f.path] = f.extent;
+        image.Put(base, records);
+        layout.directoryExtent[tree[folder].path] = place[folder].extent;
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         layout.extent[files[i].path] = fileExtent[i];
-        image.At(std::size_t(fileExtent[i]) * kSector).Raw(files[i].data);
+        image.PutSector(fileExtent[i], files[i].data);
     }
-    image.At(std::size_t(typeLSector) * kSector).Raw(typeL);
-    image.At(std::size_t(typeMSector) * kSector).Raw(typeM);
 
-    // Primary volume descriptor and terminator.
-    image.At(16 * kSector).U8(1).Raw("CD001").U8(1).U8(0).Raw(Padded(options.systemId, 32)).Raw(Padded("GAME", 32));
-    image.At(16 * kSector + 80);
-    Both32(image, totalSectors);
-    image.At(16 * kSector + 120);
-    Both16(image, 1);
-    Both16(image, 1);
-    Both16(image, 2048);
-    Both32(image, static_cast<std::uint32_t>(typeL.size()));
-    image.U32LE(typeLSector).U32LE(0).U32BE(typeMSector).U32BE(0);
-    image.Raw(Record(folders[0].extent, static_cast<std::uint32_t>(folders[0].sectors * kSector), 2, std::string(1, '\0')));
-    image.At(16 * kSector + 881).U8(1);
+    // Primary volume descriptor (and the path tables) and terminator.
+    kit::IsoVolumeFields volume;
+    volume.systemId = Padded(options.systemId, 32);
+    volume.volumeId = Padded("GAME", 32);
+    volume.totalSectors = totalSectors;
+    volume.tables = kit::MakePathTables(tree, identifierOf, [&](std::size_t folder) { return place[folder].extent; });
+    volume.typeLSector = typeLSector;
+    volume.typeMSector = typeMSector;
+    volume.rootRecord = directoryRecord(0, std::string(1, '\0'));
+    image.WriteVolumeDescriptor(16, volume);
     if (options.marker == DiscMarker::Cd)
-        image.At(33792).Raw("CD-");
-    image.At(17 * kSector).U8(255).Raw("CD001").U8(1);
+        image.Put(33792, "CD-");
+    image.WriteTerminator(17);
 
     if (dvd) {
-        image.At(18 * kSector).U8(0).Raw("BEA01").U8(1);
-        image.At(19 * kSector).U8(0).Raw("NSR02").U8(1);
-        image.At(20 * kSector).U8(0).Raw("TEA01").U8(1);
+        image.WriteUdfRecognition(18, "NSR02");
         const std::uint32_t ps = layout.partitionStart;
         const std::uint32_t partitionLength = totalSectors - 1 - ps;
-        std::string bytes = image.Bytes();
         auto sector = [&](std::uint32_t s) { return std::size_t(s) * kSector; };
         for (std::uint32_t sequence : {32u, 48u}) {
-            kit::FixtureBytes d;
-            d.At(sector(sequence) + 16).U32LE(0);
-            d.At(sector(sequence) + 389).Raw("DVD-ROM GENERATOR");
-            d.At(sector(sequence + 1) + 16).U32LE(1).U16LE(1).U16LE(0).U8(0).Raw("+NSR02");
-            d.At(sector(sequence + 1) + 184).U32LE(1).U32LE(ps).U32LE(partitionLength);
-            d.At(sector(sequence + 2) + 16).U32LE(2);
-            d.At(sector(sequence + 2) + 212).U32LE(2048);
-            d.At(sector(sequence + 2) + 248).U32LE(2048).U32LE(0).U16LE(0);
-            d.At(sector(sequence + 2) + 264).U32LE(6).U32LE(1);
-            d.At(sector(sequence + 2) + 432).U32LE(2048).U32LE(64);
-            d.At(sector(sequence + 2) + 440).U8(1).U8(6).U16LE(1).U16LE(0);
-            for (std::size_t i = 0; i < d.Size(); ++i)
-                if (d.Bytes()[i] != '\0')
-                    bytes[i] = d.Bytes()[i];
-            Seal(bytes, sector(sequence), 1, sequence, 512);
-            Seal(bytes, sector(sequence + 1), 5, sequence + 1, 512);
-            Seal(bytes, sector(sequence + 2), 6, sequence + 2, 446);
-            Seal(bytes, sector(sequence + 3), 8, sequence + 3, 512);
+            image.Put(sector(sequence) + 389, "DVD-ROM GENERATOR");
+            image.Put(sector(sequence + 1) + 16, kit::FixtureBytes().U32LE(1).U16LE(1).U16LE(0).U8(0).Raw("+NSR02").Bytes());
+            image.Put(sector(sequence + 1) + 184, kit::FixtureBytes().U32LE(1).U32LE(ps).U32LE(partitionLength).Bytes());
+            image.Put(sector(sequence + 2) + 16, kit::FixtureBytes().U32LE(2).Bytes());
+            image.Put(sector(sequence + 2) + 212, kit::FixtureBytes().U32LE(2048).Bytes());
+            image.Put(sector(sequence + 2) + 248, kit::FixtureBytes().U32LE(2048).U32LE(0).U16LE(0).Bytes());
+            image.Put(sector(sequence + 2) + 264, kit::FixtureBytes().U32LE(6).U32LE(1).Bytes());
+            image.Put(sector(sequence + 2) + 432, kit::FixtureBytes().U32LE(2048).U32LE(64).Bytes());
+            image.Put(sector(sequence + 2) + 440, kit::FixtureBytes().U8(1).U8(6).U16LE(1).U16LE(0).Bytes());
+            image.Seal(sequence, {1, kUdfVersion, sequence}, 512);
+            image.Seal(sequence + 1, {5, kUdfVersion, sequence + 1}, 512);
+            image.Seal(sequence + 2, {6, kUdfVersion, sequence + 2}, 446);
+            image.Seal(sequence + 3, {8, kUdfVersion, sequence + 3}, 512);
         }
-        Seal(bytes, sector(64), 9, 64, 512);
-        {
-            kit::FixtureBytes a;
-            a.U32LE(32768).U32LE(32).U32LE(32768).U32LE(48);
-            for (std::uint32_t at : {256u, totalSectors - 1}) {
-                bytes.replace(sector(at) + 16, 16, a.Bytes());
-                Seal(bytes, sector(at), 2, at, 512);
-            }
-        }
+        image.Seal(64, {9, kUdfVersion, 64}, 512);
+        image.WriteUdfAnchor(256, kUdfVersion);
+        image.WriteUdfAnchor(totalSectors - 1, kUdfVersion);
         // File set descriptor: the OSTA character set at +48, the root's entry at +400.
         {
             kit::FixtureBytes f;
             f.At(48).U8(0).Raw("OSTA Compressed Unicode");
-            f.At(400).U32LE(2048).U32LE(folders[0].block).U16LE(0);
-            bytes.replace(sector(ps), f.Size(), f.Bytes());
-            Seal(bytes, sector(ps), 256, 0, 512);
-            Seal(bytes, sector(ps + 1), 8, 1, 512);
+            f.At(400).U32LE(2048).U32LE(place[0].block).U16LE(0);
+            image.PutSector(ps, f.Bytes());
+            image.Seal(ps, {256, kUdfVersion, 0}, 512);
+            image.Seal(ps + 1, {8, kUdfVersion, 1}, 512);
         }
-        auto identifier = [&](std::string& out, std::uint8_t characteristics, const std::string& name,
-                              std::uint32_t block, std::uint32_t fidBlock) {
-            std::string fid;
-            kit::FixtureBytes b;
-            const std::string id = name.empty() ? std::string() : std::string(1, '\x08') + name;
-            b.Zeros(16).U16LE(1).U8(characteristics).U8(static_cast<std::uint8_t>(id.size()));
-            b.U32LE(2048).U32LE(block).U16LE(0).Zeros(6).U16LE(0).Raw(id);
-            fid = b.Bytes();
-            const std::size_t length = fid.size();
-            fid.resize((length + 3) & ~std::size_t(3), '\0');
-            Seal(fid, 0, 257, fidBlock, length);
-            out += fid;
-        };
         auto entry = [&](std::uint32_t block, bool folder, std::uint64_t length, std::uint32_t dataBlock) {
             kit::FixtureBytes e;
             e.At(16).U32LE(0).U16LE(4).U16LE(0).U16LE(1).U8(0).U8(folder ? 4 : 5).Zeros(6).U16LE(0);
@@ -323,31 +239,30 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
             e.At(308).U32LE(static_cast<std::uint32_t>(length)).U32LE(dataBlock);
             std::string bytesOfEntry = e.Bytes();
             bytesOfEntry.resize(316, '\0');
-            Seal(bytesOfEntry, 0, 261, block, 316);
-            bytes.replace(sector(ps + block), bytesOfEntry.size(), bytesOfEntry);
+            kit::SealUdfTag(bytesOfEntry, 0, {261, kUdfVersion, block}, 316);
+            image.PutSector(ps + block, bytesOfEntry);
         };
         for (std::size_t folder : order) {
-            const Folder& f = folders[folder];
-            std::string fids;
-            identifier(fids, 0x0A, "", folders[f.parent].block, f.fidBlock);
+            const kit::IsoFolder& f = tree[folder];
+            const kit::UdfTag tag{257, kUdfVersion, place[folder].fidBlock};
+            std::string fids = kit::UdfFileIdentifier(0x0A, "", place[f.parent].block, 0, tag);
             for (std::size_t child : f.folders)
-                identifier(fids, 0x02, folders[child].name, folders[child].block, f.fidBlock);
+                fids += kit::UdfFileIdentifier(0x02, tree[child].name, place[child].block, 0, tag);
             for (std::size_t file : f.files) {
                 std::string name = files[file].path.substr(files[file].path.rfind('\\') + 1);
                 if (files[file].path.rfind('\\') == std::string::npos)
                     name = files[file].path;
                 if (name.size() > 2 && name[name.size() - 2] == ';')
                     name.resize(name.size() - 2);
-                identifier(fids, 0x00, name, fileBlock[file], f.fidBlock);
+                fids += kit::UdfFileIdentifier(0x00, name, fileBlock[file], 0, tag);
             }
-            bytes.replace(sector(ps + f.fidBlock), fids.size(), fids);
-            entry(f.block, true, fids.size(), f.fidBlock);
+            image.PutSector(ps + place[folder].fidBlock, fids);
+            entry(place[folder].block, true, fids.size(), place[folder].fidBlock);
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
             entry(fileBlock[i], false, files[i].data.size(), fileExtent[i] - ps);
             layout.udfEntrySector[files[i].path] = ps + fileBlock[i];
         }
-        image.At(0).Raw(bytes);
     }
     if (layoutOut)
         *layoutOut = layout;

@@ -11,31 +11,14 @@ using fixture::DiscFile;
 using fixture::DiscMarker;
 using fixture::MakePs2DiscImage;
 
-const std::vector<DiscFile> kFiles = {
-    {"SYSTEM.CNF;1", Pattern(40, 1)},
-    {"DATA\\B.DAT;1", Pattern(3000, 2)},
-    {"DATA\\SUB\\A.BIN;1", Pattern(2048, 3)},
-};
-
-std::string Patched(std::string bytes, std::size_t offset, const std::string& with)
-{
-    bytes.replace(offset, with.size(), with);
-    return bytes;
-}
-
-std::string Both32(std::uint32_t value)
-{
-    return kit::FixtureBytes().U32LE(value).U32BE(value).Bytes();
-}
-
 } // namespace
 
 TEST_F(Dvd9L1, ListingFailures)
 {
     // A single-layer image: its volume size covers the whole file.
-    dir.Write("SINGLE.ISO", MakePs2DiscImage(kFiles, {}));
+    dir.Write("SINGLE.ISO", MakePs2DiscImage(kNestedFiles, {}));
     dir.Write("TINY.ISO", "DVD");
-    dir.Write("SMALL.ISO", Patched(MakePs2DiscImage(kFiles, {}), 32848, Both32(3)));
+    dir.Write("SMALL.ISO", Patched(MakePs2DiscImage(kNestedFiles, {}), 32848, Both32(3)));
     const struct {
         std::string name, expected;
     } cases[] = {
@@ -58,16 +41,16 @@ TEST_F(Dvd9L1, AHeadLongerThanLayerZeroIsRefused)
     // Layer 1 from sector 18: its head (tables and directories) reaches past
     // 18, which the program's sort of the index could not keep apart from L1.
     fixture::DiscLayout layout;
-    const std::string one = MakePs2DiscImage(kFiles, {}, &layout);
+    const std::string one = MakePs2DiscImage(kNestedFiles, {}, &layout);
     ASSERT_GT(layout.headerSectors, 18u);
-    dvd9fixture::WriteDvd9Image(dir.File("GAME.ISO"), MakePs2DiscImage(kFiles, {}).substr(0, 18 * 2048), one, 18);
+    dvd9fixture::WriteDvd9Image(dir.File("GAME.ISO"), MakePs2DiscImage(kNestedFiles, {}).substr(0, 18 * 2048), one, 18);
     const auto result = plugin.ExtractLba(dir.Path(), "GAME.ISO");
     EXPECT_EQ(result.message.rfind("Code 1101l - Error!!! layer 1 of " + dir.File("GAME.ISO"), 0), 0u) << result.message;
 }
 
 TEST_F(Dvd9L1, DataOfAHiddenFileIsRefused)
 {
-    std::vector<DiscFile> files = kFiles;
+    std::vector<DiscFile> files = kNestedFiles;
     files.push_back({"DATA\\HIDDEN.DAT;1", Pattern(10, 4), 0x01});
     dvd9fixture::WriteDvd9Image(dir.File("GAME.ISO"), LayerZeroImage(dir), MakePs2DiscImage(files, {}), 1000);
     const auto result = plugin.ExtractLba(dir.Path(), "GAME.ISO");
@@ -79,7 +62,7 @@ TEST_F(Dvd9L1, DataOfAHiddenFileIsRefused)
 TEST_F(Dvd9L1, DamagedLayersEndInAnError)
 {
     fixture::DiscLayout layout;
-    const std::string one = MakePs2DiscImage(kFiles, {}, &layout);
+    const std::string one = MakePs2DiscImage(kNestedFiles, {}, &layout);
     const std::size_t data = layout.directoryExtent.at("DATA") * 2048;
     const std::size_t record = layout.recordOffset.at("DATA\\B.DAT;1");
     const struct {
@@ -103,7 +86,7 @@ TEST_F(Dvd9L1, DamagedLayersEndInAnError)
 
 TEST_F(Dvd9L1, ShrinkerFailuresLeaveTheLayerAsItWas)
 {
-    const std::string one = MakePs2DiscImage(kFiles, {.marker = DiscMarker::Dvd});
+    const std::string one = MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::Dvd});
     dvd9fixture::WriteDvd9Image(dir.File("GAME.ISO"), LayerZeroImage(dir), one, 1000);
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "").message, "Code 400a - Error No BigFile Selected ");
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.ISO").message, "Code 401 - Error Opening " + dir.File("NEW-GAMEL1.ISO"));

@@ -10,6 +10,9 @@
 
 namespace dvd9 {
 
+using dvd5::Both32;
+using dvd5::kNestedFiles;
+using dvd5::Patched;
 using dvd5::Pattern;
 using dvd5::ReadList;
 
