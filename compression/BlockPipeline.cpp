@@ -9,6 +9,7 @@
 PipelineEnd RunBlockPipeline(std::uint64_t itemCount, std::size_t batchItems, unsigned threads,
                              const BlockPipelineSteps& steps, OperationFeedback& feedback)
 {
+    batchItems = static_cast<std::size_t>(std::clamp<std::uint64_t>(itemCount / 100, 1, batchItems));
     const std::uint64_t batchCount = (itemCount + batchItems - 1) / batchItems;
     auto firstOf = [&](std::uint64_t batch) { return batch * batchItems; };
     auto countOf = [&](std::uint64_t batch) {
@@ -38,6 +39,8 @@ PipelineEnd RunBlockPipeline(std::uint64_t itemCount, std::size_t batchItems, un
         if (!steps.write(slot, firstOf(written), countOf(written)))
             return PipelineEnd::Failed;
         progress.Report(firstOf(written) + countOf(written));
+        if (steps.written)
+            steps.written(firstOf(written) + countOf(written));
     }
     return PipelineEnd::Finished;
 }

@@ -1,5 +1,6 @@
 #include "ConversionSteps.h"
 
+#include "ImageConversion.h"
 #include "PathName.h"
 
 #include <algorithm>
@@ -44,4 +45,11 @@ void ProgressSteps::Report(std::uint64_t done)
         m_last = percent;
         m_feedback.SetProgress(percent);
     }
+}
+
+std::function<void(std::uint64_t written)> ReportBlocksTo(ConversionObserver* observer)
+{
+    if (!observer)
+        return {};
+    return [observer](std::uint64_t written) { observer->BlocksDone(written); };
 }

@@ -8,7 +8,10 @@
 #include "SameFile.h" // IsFolderOrSameFile, the check on an output path
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class ConversionObserver;
 
 // An information box; format takes the path for its %s.
 void ShowPathBox(MessageSink& sink, const char* format, const std::string& path);
@@ -21,6 +24,10 @@ CString FileNameOf(const std::string& path);
 CString SavingRatioText(std::uint64_t compressed, std::uint64_t plain);
 // "%.2f%%" of the compressed file's share of the plain one.
 CString ShareRatioText(std::uint64_t compressed, std::uint64_t plain);
+
+// The block pipeline's "written" step: tells observer (when there is one)
+// how many blocks are written.
+std::function<void(std::uint64_t written)> ReportBlocksTo(ConversionObserver* observer);
 
 // Reports 0 to 100 per cent of total, each value once.
 class ProgressSteps {

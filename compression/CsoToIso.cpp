@@ -53,12 +53,13 @@ public:
 
     std::size_t BatchBlocks() const { return std::max<std::size_t>(1, kBatchBytes / m_layout.header.blockSize); }
 
-    PipelineEnd Run(unsigned threads)
+    PipelineEnd Run(unsigned threads, ConversionObserver* observer)
     {
         const BlockPipelineSteps steps{
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Read(slot, first, count); },
             [this](unsigned worker, std::size_t slot, std::size_t item) { Expand(worker, slot, item); },
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Write(slot, first, count); },
+            ReportBlocksTo(observer),
         };
         return RunBlockPipeline(m_layout.blockCount, BatchBlocks(), threads, steps, m_feedback);
     }
@@ -212,7 +213,9 @@ ConversionResult ConvertCsoToIso(const ConversionRequest& request, OperationFeed
         return result;
     }
     auto writer = std::make_unique<IsoWriter>(cso, request.inputPath, layout, inflaters, iso.File(), feedback);
-    const PipelineEnd end = writer->Run(threads);
+    if (request.observer)
+        request.observer->ConversionStarted(result.blockCount);
+    const PipelineEnd end = writer->Run(threads, request.observer);
     if (end != PipelineEnd::Finished) {
         result.outcome = end == PipelineEnd::Aborted ? ConversionOutcome::Aborted : ConversionOutcome::Failed;
         return result;
@@ -226,6 +229,8 @@ ConversionResult ConvertCsoToIso(const ConversionRequest& request, OperationFeed
     result.outputLength = layout.outputLength;
     result.ratio = ShareRatioText(result.inputLength, result.outputLength);
     feedback.SetStatusText("decompress cso2iso Done !");
+    if (request.observer)
+        request.observer->ConversionDone(result);
     ShowBox(feedback, FormatString("Conversion cso2iso Done ! =>  %s", FileNameOf(request.outputPath).c_str()));
     return result;
 }

@@ -57,12 +57,13 @@ public:
     {
     }
 
-    PipelineEnd Run(unsigned threads)
+    PipelineEnd Run(unsigned threads, ConversionObserver* observer)
     {
         const BlockPipelineSteps steps{
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Read(slot, first, count); },
             [this](unsigned worker, std::size_t slot, std::size_t item) { Expand(worker, slot, item); },
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Write(slot, first, count); },
+            ReportBlocksTo(observer),
         };
         return RunBlockPipeline(m_layout.header.FrameCount(), kBatchFrames, threads, steps, m_feedback);
     }
@@ -169,7 +170,9 @@ ConversionResult ConvertDaxToIso(const ConversionRequest& request, OperationFeed
         return result;
     }
     auto writer = std::make_unique<IsoWriter>(dax, layout, inflaters, iso.File(), feedback);
-    const PipelineEnd end = writer->Run(threads);
+    if (request.observer)
+        request.observer->ConversionStarted(result.blockCount);
+    const PipelineEnd end = writer->Run(threads, request.observer);
     if (end != PipelineEnd::Finished) {
         result.outcome = end == PipelineEnd::Aborted ? ConversionOutcome::Aborted : ConversionOutcome::Failed;
         return result;
@@ -183,6 +186,8 @@ ConversionResult ConvertDaxToIso(const ConversionRequest& request, OperationFeed
     result.outputLength = layout.header.imageLength;
     result.ratio = ShareRatioText(result.inputLength, result.outputLength);
     feedback.SetStatusText("Decompression dax2iso Done !");
+    if (request.observer)
+        request.observer->ConversionDone(result);
     ShowBox(feedback, FormatString("Conversion dax2iso Done ! =>  %s", FileNameOf(request.outputPath).c_str()));
     return result;
 }

@@ -19,7 +19,21 @@
 #include "ConversionResult.h"
 #include "OperationFeedback.h"
 
+#include <cstdint>
 #include <string>
+
+// What a conversion tells its window beyond OperationFeedback. All three
+// are called on the thread that runs the conversion.
+class ConversionObserver {
+public:
+    virtual ~ConversionObserver() = default;
+    // The input passed its checks; count blocks (or frames) follow.
+    virtual void ConversionStarted(std::uint64_t count) = 0;
+    // Blocks written so far, at least once per hundredth of the image.
+    virtual void BlocksDone(std::uint64_t done) = 0;
+    // Success, before the done box: the window fills its row and panes.
+    virtual void ConversionDone(const ConversionResult& result) = 0;
+};
 
 struct ConversionRequest {
     std::string inputPath;
@@ -28,6 +42,8 @@ struct ConversionRequest {
     int level = 9;
     // Worker threads; 0 for one per processor.
     unsigned threads = 0;
+    // Optional; not owned.
+    ConversionObserver* observer = nullptr;
 };
 
 ConversionResult ConvertIsoToCso(const ConversionRequest& request, OperationFeedback& feedback);

@@ -127,7 +127,7 @@ public:
     std::uint64_t BlockCount() const { return m_blockCount; }
     std::uint64_t Length() const { return m_position; }
 
-    PipelineEnd Run(unsigned threads)
+    PipelineEnd Run(unsigned threads, ConversionObserver* observer)
     {
         if (!WriteHeadAndIndex())
             return PipelineEnd::Failed;
@@ -137,6 +137,7 @@ public:
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Read(slot, first, count); },
             [this](unsigned worker, std::size_t slot, std::size_t item) { Compress(worker, slot, item); },
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Write(slot, first, count); },
+            ReportBlocksTo(observer),
         };
         const PipelineEnd end = RunBlockPipeline(m_blockCount, kBatchBlocks, threads, steps, m_feedback);
         if (end != PipelineEnd::Finished)
@@ -358,7 +359,9 @@ ConversionResult ConvertIsoToCso(const ConversionRequest& request, OperationFeed
     // Large: the batches' buffers.
     auto writer = std::make_unique<CsoWriter>(iso, result.inputLength, deflaters, cso.File(), feedback);
     result.blockCount = writer->BlockCount();
-    const PipelineEnd end = writer->Run(threads);
+    if (request.observer)
+        request.observer->ConversionStarted(result.blockCount);
+    const PipelineEnd end = writer->Run(threads, request.observer);
     if (end != PipelineEnd::Finished) {
         result.outcome = end == PipelineEnd::Aborted ? ConversionOutcome::Aborted : ConversionOutcome::Failed;
         return result;
@@ -372,6 +375,8 @@ ConversionResult ConvertIsoToCso(const ConversionRequest& request, OperationFeed
     result.outputLength = writer->Length();
     result.ratio = SavingRatioText(result.outputLength, result.inputLength);
     feedback.SetStatusText("Compression iso2cso Done !");
+    if (request.observer)
+        request.observer->ConversionDone(result);
     ShowBox(feedback, FormatString("Conversion iso2cso Done ! =>  %s", FileNameOf(request.outputPath).c_str()));
     return result;
 }

@@ -52,7 +52,7 @@ public:
     std::uint64_t FrameCount() const { return m_header.FrameCount(); }
     std::uint64_t Length() const { return m_position; }
 
-    PipelineEnd Run(unsigned threads)
+    PipelineEnd Run(unsigned threads, ConversionObserver* observer)
     {
         if (!WriteHeadAndTables())
             return PipelineEnd::Failed;
@@ -60,6 +60,7 @@ public:
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Read(slot, first, count); },
             [this](unsigned worker, std::size_t slot, std::size_t item) { Compress(worker, slot, item); },
             [this](std::size_t slot, std::uint64_t first, std::size_t count) { return Write(slot, first, count); },
+            ReportBlocksTo(observer),
         };
         const PipelineEnd end = RunBlockPipeline(FrameCount(), kBatchFrames, threads, steps, m_feedback);
         if (end != PipelineEnd::Finished)
@@ -205,7 +206,9 @@ ConversionResult ConvertIsoToDax(const ConversionRequest& request, OperationFeed
     auto writer = std::make_unique<DaxWriter>(iso, static_cast<std::uint32_t>(result.inputLength), deflaters,
                                               dax.File(), feedback);
     result.blockCount = writer->FrameCount();
-    const PipelineEnd end = writer->Run(threads);
+    if (request.observer)
+        request.observer->ConversionStarted(result.blockCount);
+    const PipelineEnd end = writer->Run(threads, request.observer);
     if (end != PipelineEnd::Finished) {
         result.outcome = end == PipelineEnd::Aborted ? ConversionOutcome::Aborted : ConversionOutcome::Failed;
         return result;
@@ -220,5 +223,7 @@ ConversionResult ConvertIsoToDax(const ConversionRequest& request, OperationFeed
     result.ratio = SavingRatioText(result.outputLength, result.inputLength);
     feedback.SetStatusText("Compression iso2dax Done !");
     ShowBox(feedback, FormatString("Conversion iso2dax Done ! =>  %s", FileNameOf(request.outputPath).c_str()));
+    if (request.observer)
+        request.observer->ConversionDone(result);
     return result;
 }

@@ -12,6 +12,11 @@
 #include "ThemedButton.h"
 
 #include <wx/choice.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
 
 namespace {
 
@@ -100,28 +105,80 @@ void CompressionToolsDialog::RunCommand(ToolCommand command)
         m_fileList->RowsChanged();
     }
 
-    // Until the next drop every command stays disabled, whatever the outcome.
-    EnableCommands({});
-    m_exitButton->Disable();
-    list->Disable();
-    if (ShowsProgressBar(command)) {
-        SetPane(kPaneFile, inputs.outputName);
-        CDibImage skin;
-        const bool skinned = skin.LoadFromResource(kProgressSkinId);
-        m_progressBar = std::make_unique<CPaneProgressBar>(m_progressHost, 100, skinned ? &skin.GetBitmap() : nullptr);
-    }
+    m_running = command;
+    m_runningList = list;
+    m_runningOutput = inputs.outputName;
+    m_controlsDisabled = false;
+    m_resultShown = false;
+    if (!ChecksBeforeDisabling(command))
+        DisableForCommand();
 
-    const ConversionResult result = RunToolCommand(command, inputs, m_mode3Store, *this);
-    if (m_progressBar && result.Succeeded())
-        m_progressBar->SetPos(100, true);
-    m_progressBar.reset();
-    if (result.Succeeded())
+    const ConversionResult result = RunToolCommand(command, inputs, m_mode3Store, *this, this);
+    if (result.Succeeded() && !m_resultShown)
         ShowResult(command, result);
+    m_progressBar.reset();
+    // Every way out gives "Exit" and the command's list back; the command
+    // buttons, once disabled, wait for the next drop.
+    if (m_controlsDisabled) {
+        SetPane(kPanePercent, "0%");
+        m_exitButton->Enable();
+        list->Enable();
+        if (result.Succeeded()) {
+            m_levelList->Enable();
+            if (EnablesZlfEndListWhenDone(command))
+                m_zlfEndList->Enable();
+        }
+    }
 
     if (m_closeRequested) {
         m_closeRequested = false;
         CallAfter([this] { Close(); });
     }
+}
+
+void CompressionToolsDialog::DisableForCommand()
+{
+    m_controlsDisabled = true;
+    EnableCommands({});
+    m_exitButton->Disable();
+    m_runningList->Disable();
+    if (ShowsProgressBar(m_running) && !IsImageConversion(m_running)) {
+        SetPane(kPaneFile, m_runningOutput);
+        LayProgressBar(100);
+    }
+}
+
+void CompressionToolsDialog::LayProgressBar(int upper)
+{
+    CDibImage skin;
+    const bool skinned = skin.LoadFromResource(kProgressSkinId);
+    m_progressBar = std::make_unique<CPaneProgressBar>(m_progressHost, upper, skinned ? &skin.GetBitmap() : nullptr);
+}
+
+void CompressionToolsDialog::ConversionStarted(std::uint64_t count)
+{
+    if (!m_controlsDisabled)
+        DisableForCommand();
+    SetPane(kPaneBytes, CountText(m_running, count));
+    SetPane(kPaneFile, m_runningOutput);
+    LayProgressBar(static_cast<int>(std::clamp<std::uint64_t>(count, 1, INT_MAX)));
+}
+
+void CompressionToolsDialog::BlocksDone(std::uint64_t done)
+{
+    if (CountsBlocksInPane(m_running))
+        SetPane(kPaneBytes, FormatString("%" PRIu64 " block", done));
+    if (m_progressBar)
+        m_progressBar->SetPos(static_cast<int>(std::min<std::uint64_t>(done, INT_MAX)), true);
+}
+
+void CompressionToolsDialog::ConversionDone(const ConversionResult& result)
+{
+    if (m_progressBar)
+        m_progressBar->SetPos(m_progressBar->GetUpper(), true);
+    SetPane(kPanePercent, "100%");
+    ShowResult(m_running, result);
+    m_resultShown = true;
 }
 
 void CompressionToolsDialog::ShowResult(ToolCommand command, const ConversionResult& result)
@@ -133,11 +190,9 @@ void CompressionToolsDialog::ShowResult(ToolCommand command, const ConversionRes
     m_rows.SetCellText(0, kOutputSizeColumn, texts.outputSize.view());
     m_rows.SetCellText(0, kRatioColumn, texts.ratio.view());
     m_fileList->RowsChanged();
-    SetPane(kPanePercent, "0%");
-    m_exitButton->Enable();
-    m_levelList->Enable();
-    if (EnablesZlfEndListWhenDone(command))
-        m_zlfEndList->Enable();
+    // Seen before the done box comes up.
+    m_fileList->Update();
+    m_statusBar->Update();
 }
 
 void CompressionToolsDialog::OnClose(wxCloseEvent& event)
@@ -171,7 +226,8 @@ void CompressionToolsDialog::SetStatusText(const CString& text)
 void CompressionToolsDialog::SetProgress(int percent)
 {
     SetPane(kPanePercent, FormatString("%d%%", percent));
-    if (m_progressBar)
+    // The image conversions' bar counts blocks instead.
+    if (m_progressBar && !IsImageConversion(m_running))
         m_progressBar->SetPos(percent, true);
 }
 

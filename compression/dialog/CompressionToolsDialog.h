@@ -37,7 +37,7 @@ class SortableListCtrl;
 // Opens the window modally; returns what ShowModal returns.
 int RunCompressionToolsDialog(wxWindow* parent);
 
-class CompressionToolsDialog : public wxDialog, private OperationFeedback {
+class CompressionToolsDialog : public wxDialog, private OperationFeedback, private ConversionObserver {
 public:
     enum : int {
         kIdIso2Cso = 1001,
@@ -74,6 +74,8 @@ public:
     kelvo::SortableListCtrl* FileList() const { return m_fileList; }
     wxString PaneText(StatusPane pane) const;
     const ToolInputs& CurrentInputs() const { return m_inputs; }
+    // The bar laid over the progress host while a command runs, or null.
+    const CPaneProgressBar* ProgressBar() const { return m_progressBar.get(); }
 
 private:
     // OperationFeedback
@@ -82,6 +84,10 @@ private:
     void SetStatusText(const CString& text) override;
     void SetProgress(int percent) override;
     bool AbortRequested() override;
+    // ConversionObserver
+    void ConversionStarted(std::uint64_t count) override;
+    void BlocksDone(std::uint64_t done) override;
+    void ConversionDone(const ConversionResult& result) override;
 
     void BuildControls();
     void BuildStatusBar();
@@ -91,6 +97,10 @@ private:
 
     void OnCommandButton(wxCommandEvent& event);
     void RunCommand(ToolCommand command);
+    // Disables the commands, "Exit" and the running command's list.
+    void DisableForCommand();
+    void LayProgressBar(int upper);
+    // The row and panes 0 and 1 of a successful command.
     void ShowResult(ToolCommand command, const ConversionResult& result);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -113,6 +123,12 @@ private:
     // The dialog's own MODE3 header bytes, apart from the extraction steps'.
     Mode3HeaderStore m_mode3Store;
     std::unique_ptr<CPaneProgressBar> m_progressBar;
+    // The command that runs, and what it has done to the window so far.
+    ToolCommand m_running = ToolCommand::Iso2Cso;
+    wxChoice* m_runningList = nullptr;
+    std::string m_runningOutput;
+    bool m_controlsDisabled = false;
+    bool m_resultShown = false;
     bool m_busy = false;
     bool m_closeRequested = false;
 };

@@ -28,9 +28,11 @@ const std::array<ExtensionOffer, 6>& ExtensionOffers()
     return offers;
 }
 
-ConversionRequest ImageRequest(const ToolInputs& inputs, const std::string& outputName)
+ConversionRequest ImageRequest(const ToolInputs& inputs, const std::string& outputName,
+                               ConversionObserver* observer)
 {
     ConversionRequest request;
+    request.observer = observer;
     request.inputPath = inputs.folder + inputs.inputName;
     request.outputPath = inputs.folder + outputName;
     request.level = LevelForItem(inputs.levelItem);
@@ -149,6 +151,27 @@ bool ShowsProgressBar(ToolCommand command)
     return command != ToolCommand::Zcf2Zdf && command != ToolCommand::Zdf2Zcf;
 }
 
+bool IsImageConversion(ToolCommand command)
+{
+    return command == ToolCommand::Iso2Cso || command == ToolCommand::Cso2Iso || command == ToolCommand::Iso2Dax ||
+           command == ToolCommand::Dax2Iso;
+}
+
+bool ChecksBeforeDisabling(ToolCommand command)
+{
+    return command == ToolCommand::Iso2Cso;
+}
+
+CString CountText(ToolCommand command, std::uint64_t count)
+{
+    return FormatString(command == ToolCommand::Cso2Iso ? "%" PRIu64 " Blocks" : "%" PRIu64 " Frames", count);
+}
+
+bool CountsBlocksInPane(ToolCommand command)
+{
+    return command == ToolCommand::Iso2Cso || command == ToolCommand::Cso2Iso;
+}
+
 bool ShowsSizeWhenDone(ToolCommand command)
 {
     return command != ToolCommand::Zcf2Zdf;
@@ -162,18 +185,18 @@ std::string OutputNameFor(ToolCommand command, const ToolInputs& inputs)
 }
 
 ConversionResult RunToolCommand(ToolCommand command, const ToolInputs& inputs, Mode3HeaderStore& store,
-                                OperationFeedback& feedback)
+                                OperationFeedback& feedback, ConversionObserver* observer)
 {
     const std::string outputName = OutputNameFor(command, inputs);
     switch (command) {
     case ToolCommand::Iso2Cso:
-        return ConvertIsoToCso(ImageRequest(inputs, outputName), feedback);
+        return ConvertIsoToCso(ImageRequest(inputs, outputName, observer), feedback);
     case ToolCommand::Cso2Iso:
-        return ConvertCsoToIso(ImageRequest(inputs, outputName), feedback);
+        return ConvertCsoToIso(ImageRequest(inputs, outputName, observer), feedback);
     case ToolCommand::Iso2Dax:
-        return ConvertIsoToDax(ImageRequest(inputs, outputName), feedback);
+        return ConvertIsoToDax(ImageRequest(inputs, outputName, observer), feedback);
     case ToolCommand::Dax2Iso:
-        return ConvertDaxToIso(ImageRequest(inputs, outputName), feedback);
+        return ConvertDaxToIso(ImageRequest(inputs, outputName, observer), feedback);
     case ToolCommand::Zcf2Zdf:
         return InflateZcfToZdf(ZcfRequestFor(inputs), store, feedback);
     case ToolCommand::Zdf2Zcf:

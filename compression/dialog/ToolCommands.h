@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ConversionResult.h"
+#include "ImageConversion.h"
 #include "Mode3HeaderStore.h"
 #include "OperationFeedback.h"
 #include "ZcfCommands.h"
@@ -57,6 +58,15 @@ CommandList ListReadBy(ToolCommand command);
 bool EnablesZlfEndListWhenDone(ToolCommand command);
 // The commands that step the progress bar.
 bool ShowsProgressBar(ToolCommand command);
+// The image conversions: their bar counts blocks (frames), not per cent.
+bool IsImageConversion(ToolCommand command);
+// "iso2cso" checks its image before it disables anything, so a refused
+// image leaves the window as it was.
+bool ChecksBeforeDisabling(ToolCommand command);
+// Pane 1 once the count is known: "%s Frames" or, for "cso2iso", "%s Blocks".
+CString CountText(ToolCommand command, std::uint64_t count);
+// The CSO conversions count "%d block" in pane 1 while they run.
+bool CountsBlocksInPane(ToolCommand command);
 // After success the size pane shows the output's size; "zcf2zdf" keeps its text.
 bool ShowsSizeWhenDone(ToolCommand command);
 
@@ -76,8 +86,9 @@ std::string OutputNameFor(ToolCommand command, const ToolInputs& inputs);
 
 // Runs the command's core on folder + input name and folder + output name.
 // The core shows its own status texts, progress and boxes through feedback.
+// The image conversions also report to observer.
 ConversionResult RunToolCommand(ToolCommand command, const ToolInputs& inputs, Mode3HeaderStore& store,
-                                OperationFeedback& feedback);
+                                OperationFeedback& feedback, ConversionObserver* observer = nullptr);
 
 // "%s bytes" with the length in decimal.
 CString SizeText(std::uint64_t length);

@@ -1,6 +1,7 @@
 // Step 2: copies every listed entry out of the big file (or its part files)
 // into "<big file's folder>@<big file's name>", inflating compressed entries.
 #include "CompressedEntries.h"
+#include "EntryOutput.h"
 #include "FourSteps.h"
 #include "ListWalk.h"
 #include "StepFileNames.h"
@@ -18,10 +19,15 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 using namespace steps;
 
 namespace {
+
+// How copying one entry ended. An abort tells whether more than one sector
+// was left, as the two abort codes do.
+enum class CopyEnd { Done, StoppedEarly, StoppedInLastSector, Failed };
 
 // Copies entries, reporting the whole run's progress.
 class EntryCopier {
@@ -32,17 +38,12 @@ public:
         m_hooks.copied = [this](std::uint64_t bytes) { Advance(bytes); };
     }
 
-    // Copies length bytes from source at start into a new file at outPath.
-    // Past the end of the source (a tail the range check let through) the
-    // entry is filled with zeros, so it keeps its listed length. Empty on
-    // success; an abort gives "1" or "2" (was more than one sector left?);
-    // else the failure's text.
-    CString Copy(const BinaryFile& source, std::uint64_t sourceSize, std::uint64_t start, std::uint64_t length,
-                 const std::string& outPath, const std::string& listName)
+    // Copies length bytes from source at start into out. Past the end of the
+    // source (a tail the range check let through) the entry is filled with
+    // zeros, so it keeps its listed length. On Failed, failure has the text.
+    CopyEnd Copy(const BinaryFile& source, std::uint64_t sourceSize, std::uint64_t start, std::uint64_t length,
+                 EntryOutput& out, const std::string& listName, CString& failure)
     {
-        BinaryFile out;
-        if (!out.CreateOrTruncate(outPath))
-            return FormatString("Code 204 - Error!!! Opening [%s]", listName.c_str());
         const std::uint64_t available = start >= sourceSize ? 0 : std::min(length, sourceSize - start);
         const FileCopier::Result copied =
             m_copier.Copy(source.Descriptor(), start, out.Descriptor(), 0, available, m_hooks);
@@ -52,29 +53,35 @@ public:
         case FileCopier::Outcome::Stopped:
             return Stopped(length - available + copied.left);
         case FileCopier::Outcome::ReadFailed:
-            return FormatString("Code 201r - Error!!! Reading [%s]: %s", listName.c_str(), std::strerror(errno));
+            failure = FormatString("Code 201r - Error!!! Reading [%s]: %s", listName.c_str(), std::strerror(errno));
+            return CopyEnd::Failed;
         case FileCopier::Outcome::WriteFailed:
-            return WriteFailure(listName);
+            failure = WriteFailure(listName, std::strerror(errno));
+            return CopyEnd::Failed;
         }
         for (std::uint64_t done = available; done < length;) {
             if (m_feedback.AbortRequested())
                 return Stopped(length - done);
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, length - done));
-            if (!out.WriteAt(done, kZeros, piece))
-                return WriteFailure(listName);
+            if (!out.WriteAt(done, kZeros, piece)) {
+                failure = WriteFailure(listName, std::strerror(errno));
+                return CopyEnd::Failed;
+            }
             done += piece;
             Advance(piece);
         }
-        if (!out.Close())
-            return WriteFailure(listName);
-        return {};
+        return CopyEnd::Done;
+    }
+
+    static CString WriteFailure(const std::string& listName, const std::string& why)
+    {
+        return FormatString("Code 204w - Error!!! Writing [%s]: %s", listName.c_str(), why.c_str());
     }
 
 private:
-    static CString Stopped(std::uint64_t left) { return left > kSectorSize ? "1" : "2"; }
-    static CString WriteFailure(const std::string& listName)
+    static CopyEnd Stopped(std::uint64_t left)
     {
-        return FormatString("Code 204w - Error!!! Writing [%s]: %s", listName.c_str(), std::strerror(errno));
+        return left > kSectorSize ? CopyEnd::StoppedEarly : CopyEnd::StoppedInLastSector;
     }
 
     void Advance(std::uint64_t bytes)
@@ -100,7 +107,6 @@ public:
 
     bool OpenBig()
     {
-        m_folder = m_names.extractFolder;
         if (!m_file.OpenRead(m_names.bigFile) || !m_file.Size(m_size))
             return false;
         m_bigSize = m_size;
@@ -121,19 +127,20 @@ public:
             return false;
         }
         m_part = part;
-        m_folder = folder + "@" + partName + "/";
         return true;
     }
 
-    // The file an entry is copied from, without switching to it.
+    // The file an entry is copied from, without switching to it, and the
+    // folder it is extracted to.
     struct Measured {
         std::string path;
         std::uint64_t size = 0;
+        std::string folder;
     };
     bool Measure(bool multiPart, std::uint32_t part, Measured& measured, CString& failure)
     {
         if (!multiPart) {
-            measured = {m_names.bigFile, m_bigSize};
+            measured = {m_names.bigFile, m_bigSize, m_names.extractFolder};
             return true;
         }
         if (const auto known = m_parts.find(part); known != m_parts.end()) {
@@ -144,6 +151,7 @@ public:
         if (!FindPart(part, partName, failure))
             return false;
         measured.path = m_inputs.bigFolder.str() + partName;
+        measured.folder = m_inputs.bigFolder.str() + "@" + partName + "/";
         if (!GetFileSize(measured.path, measured.size)) {
             failure.Format("Code 201a - Error!!! Opening %s", measured.path.c_str());
             return false;
@@ -154,7 +162,6 @@ public:
 
     const BinaryFile& File() const { return m_file; }
     std::uint64_t Size() const { return m_size; }
-    const std::string& Folder() const { return m_folder; }
 
 private:
     // The part's name as it lies in the big file's folder.
@@ -175,7 +182,6 @@ private:
     std::uint64_t m_bigSize = 0;
     std::map<std::uint32_t, Measured> m_parts;
     std::optional<std::uint32_t> m_part;
-    std::string m_folder;
 };
 
 StepResult Terminated(StepFeedback& feedback, const char* where)
@@ -206,6 +212,21 @@ CString RangeProblem(std::uint64_t number, const LbaListEntry& entry, std::uint6
                         from.path.c_str(), Decimal(from.size).c_str(), kAdvice);
 }
 
+// One entry as the plan holds it before anything is written.
+struct PlannedEntry {
+    const LbaListEntry* entry = nullptr;
+    std::string root;     // the extraction folder (of its part)
+    std::string relative; // below root, '/'-separated
+    std::uint64_t start = 0;
+};
+
+CString ListProblem(const StepList& list, const std::string& listPath)
+{
+    return FormatString("Code 203L - Error!!! %s. Nothing was extracted: correct the line, or run 1. Extract LBA "
+                        "again for a new list.",
+                        BadLineText(list, listPath).c_str());
+}
+
 } // namespace
 
 StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3HeaderStore& mode3)
@@ -213,29 +234,36 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
     const StepFileNames names = MakeStepFileNames(inputs);
     const CompressionSettings compression = CompressionSettingsOf(inputs.trailer);
     auto fail = [&](AfterStep after, BoxIcon icon, const CString& text) { return Fail(feedback, after, icon, text); };
+    const auto listOpening = [&] { return FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()); };
 
-    if (!FileExists(names.lbaList))
-        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()));
-    IndexHead head;
-    std::uint64_t indexSize = 0;
-    if (!ReadIndexHead(names.lbaIndex, head, indexSize))
+    // Check: the list and the index.
+    StepList list;
+    switch (OpenStepList(names.lbaList, names.lbaIndex, kMinListColumns, list)) {
+    case ListCheck::Passed:
+        break;
+    case ListCheck::ListMissing:
+    case ListCheck::LinesUnreadable:
+        return fail(AfterStep::Failed, BoxIcon::Information, listOpening());
+    case ListCheck::IndexUnreadable:
         return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 203 - Error!!! Opening %s", names.lbaIndex.c_str()));
-    if (indexSize == 0)
+    case ListCheck::ListUnreadable:
+        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203A - Error Opening %s", names.lbaList.c_str()));
+    }
+    const IndexHead& head = list.head;
+    if (list.indexSize == 0)
         return fail(AfterStep::StepButtonsLocked, BoxIcon::Warning,
                     FormatString("Code 203a - Error!!! No data %s %s ", std::strerror(ENODATA), names.lbaIndex.c_str()));
-    int columns = 0;
-    bool emptyList = false;
-    if (!CountListColumns(names.lbaList, columns, emptyList))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203A - Error Opening %s", names.lbaList.c_str()));
-    if (emptyList)
+    if (list.empty)
         return fail(AfterStep::StepButtonsLocked, BoxIcon::Warning,
                     FormatString("Code 203ab - Error!!! No data %s %s ", std::strerror(ENODATA), names.lbaList.c_str()));
-    if (columns > kMaxListColumns || columns < kMinListColumns)
+    if (list.columns > kMaxListColumns || list.columns < kMinListColumns)
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203B - Error invalid text format %s", names.lbaList.c_str()));
-    inputs.listColumns = columns;
-    feedback.SetPaneText(StatusPane::PosSet, FormatString("%d", columns));
+    inputs.listColumns = list.columns;
+    feedback.SetPaneText(StatusPane::PosSet, FormatString("%d", list.columns));
     if (head.records == 0)
         return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code mod 2 - Error!!! invalid size %s", names.lbaIndex.c_str()));
+    if (list.badLine != 0)
+        return fail(AfterStep::Failed, BoxIcon::Warning, ListProblem(list, names.lbaList));
 
     const bool blockKind = compression.kind == CompressionSettings::Kind::Block;
 
@@ -245,14 +273,14 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
                     FormatString(head.multiPart ? "Code 201c - Error!!! Opening %s" : "Code 201b - Error!!! Opening %s",
                                  names.bigFile.c_str()));
 
-    // Pass 1: the total, for the progress, and every entry checked against
-    // the file it comes from before anything is written.
-    ListWalk walk;
+    // Plan: every entry's file, range and place, checked before anything is
+    // written; the total for the progress.
+    std::vector<PlannedEntry> plan;
+    plan.reserve(list.entries.size());
+    EntryOutput output;
     std::uint64_t total = 0;
-    LbaListEntry entry;
-    if (!walk.Open(names.lbaList, columns, head.records))
-        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()));
-    while (walk.Next(entry)) {
+    for (const ListedEntry& listed : list.entries) {
+        const LbaListEntry& entry = listed.entry;
         total += blockKind ? entry.fileId : entry.fileSize;
         if (feedback.AbortRequested())
             return Terminated(feedback, "1a");
@@ -260,52 +288,65 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         SourceFiles::Measured from;
         if (!source.Measure(head.multiPart, entry.fileId, from, failure))
             return fail(AfterStep::Failed, BoxIcon::Information, failure);
-        const CString problem = RangeProblem(walk.Index(), entry, StartInBytes(entry.startLba, inputs.padding), from,
-                                             AlignmentOf(inputs.padding));
+        PlannedEntry planned{&entry, from.folder, {}, StartInBytes(entry.startLba, inputs.padding)};
+        const CString problem =
+            RangeProblem(plan.size(), entry, planned.start, from, AlignmentOf(inputs.padding));
         if (!problem.IsEmpty())
             return fail(AfterStep::Failed, BoxIcon::Warning, problem);
+        std::string outPath;
+        if (!EntryPathUnder(from.folder, entry.fileName, outPath))
+            return fail(AfterStep::Failed, BoxIcon::Information,
+                        FormatString("Code 204n - Error!!! the entry name [%s] would leave the folder %s",
+                                     entry.fileName.c_str(), from.folder.c_str()));
+        planned.relative = outPath.substr(from.folder.size());
+        if (const std::string inTheWay = output.CheckWay(planned.root, planned.relative); !inTheWay.empty())
+            return fail(AfterStep::Failed, BoxIcon::Warning,
+                        FormatString("Code 204l - Error!!! [%s]: %s. Nothing was extracted.", entry.fileName.c_str(),
+                                     inTheWay.c_str()));
+        plan.push_back(std::move(planned));
     }
-    if (walk.Failed())
-        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()));
 
     LogTimed(feedback, "[2. Extract File]");
     LogTimed(feedback, names.bigFile.c_str());
     feedback.SetStatusText("Extracting Files, please Wait");
 
-    // Pass 2: the entries.
+    // Act: the entries, each under a temporary name until it is complete.
     EntryCopier copier(feedback, total);
-    FolderMaker folders;
     std::uint64_t extracted = 0;
-    walk.Open(names.lbaList, columns, head.records);
-    while (walk.Next(entry)) {
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        const PlannedEntry& planned = plan[index];
+        const LbaListEntry& entry = *planned.entry;
         CString failure;
         if (head.multiPart && !source.SelectPart(entry.fileId, failure))
             return fail(AfterStep::Failed, BoxIcon::Information, failure);
-        std::string outPath;
-        if (!EntryPathUnder(source.Folder(), entry.fileName, outPath))
-            return fail(AfterStep::Failed, BoxIcon::Information,
-                        FormatString("Code 204n - Error!!! the entry name [%s] would leave the folder %s",
-                                     entry.fileName.c_str(), source.Folder().c_str()));
         feedback.SetPaneText(StatusPane::File, ShortEntryName(entry.fileName));
         feedback.SetPaneText(StatusPane::Bytes, FormatString("%u bytes", entry.fileSize));
-        folders.MakeParentsOf(outPath);
 
-        const CString copied = copier.Copy(source.File(), source.Size(), StartInBytes(entry.startLba, inputs.padding),
-                                           entry.fileSize, outPath, entry.fileName);
-        if (copied == "1" || copied == "2")
-            return Terminated(feedback, copied.c_str());
-        if (!copied.IsEmpty())
-            return fail(AfterStep::Failed, BoxIcon::Information, copied);
-        if (!DecompressEntry(compression, outPath, walk.Index(), entry.fileSize, entry.fileId, entry.hashString,
-                             mode3, feedback, failure))
+        std::string problem;
+        if (!output.Create(planned.root, planned.relative, problem))
+            return fail(AfterStep::Failed, BoxIcon::Information,
+                        FormatString("Code 204 - Error!!! Opening [%s]: %s", entry.fileName.c_str(), problem.c_str()));
+        switch (copier.Copy(source.File(), source.Size(), planned.start, entry.fileSize, output, entry.fileName,
+                            failure)) {
+        case CopyEnd::Done:
+            break;
+        case CopyEnd::StoppedEarly:
+            return Terminated(feedback, "1");
+        case CopyEnd::StoppedInLastSector:
+            return Terminated(feedback, "2");
+        case CopyEnd::Failed:
             return fail(AfterStep::Failed, BoxIcon::Information, failure);
+        }
+        if (!DecompressEntry(compression, output.TemporaryPath(), index, entry.fileSize, entry.fileId,
+                             entry.hashString, mode3, feedback, failure))
+            return fail(AfterStep::Failed, BoxIcon::Information, failure);
+        if (!output.Commit(problem))
+            return fail(AfterStep::Failed, BoxIcon::Information, EntryCopier::WriteFailure(entry.fileName, problem));
         ++extracted;
         PumpMessages();
     }
-    if (walk.Failed())
-        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()));
 
-    std::string location = source.Folder();
+    std::string location = plan.empty() ? names.extractFolder : plan.back().root;
     if (!location.empty() && location.back() == '/')
         location.pop_back();
     LogTimed(feedback, "Extracting FILES done");

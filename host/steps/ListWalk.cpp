@@ -1,27 +1,54 @@
 #include "ListWalk.h"
 
 #include "BinaryFile.h"
+#include "StepSupport.h"
 
-bool ListWalk::Open(const std::string& listPath, int columns, std::uint64_t maxLines)
+namespace {
+
+bool IsBlank(const std::string& line)
 {
-    m_columns = columns;
-    m_maxLines = maxLines;
-    m_read = 0;
-    return m_reader.Open(listPath);
+    return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-bool ListWalk::Next(LbaListEntry& entry)
+// Reads up to maxLines lines into entries. Blank lines are the end of the list
+// only when nothing but blank lines follows them (an editor's extra line end);
+// before another line they are a line that cannot be read.
+bool ReadListedEntries(const std::string& listPath, std::uint64_t maxLines, StepList& list)
 {
-    if (m_read >= m_maxLines)
+    LbaListReader reader;
+    if (!reader.Open(listPath))
         return false;
     std::string line, error;
-    if (!m_reader.NextLine(line))
-        return false;
-    if (!ParseLbaListLine(line, m_columns, entry, error) || entry.fileName.empty())
-        return false;
-    ++m_read;
-    return true;
+    long firstBlank = 0;
+    while (list.entries.size() < maxLines && reader.NextLine(line)) {
+        if (IsBlank(line)) {
+            if (firstBlank == 0)
+                firstBlank = reader.LineNumber();
+            continue;
+        }
+        if (firstBlank != 0) {
+            list.badLine = firstBlank;
+            list.badLineProblem = "the line is empty, and entries follow it";
+            return true;
+        }
+        ListedEntry listed;
+        listed.lineNumber = reader.LineNumber();
+        if (!ParseLbaListLine(line, list.columns, listed.entry, error)) {
+            list.badLine = listed.lineNumber;
+            list.badLineProblem = error;
+            return true;
+        }
+        if (listed.entry.fileName.empty()) {
+            list.badLine = listed.lineNumber;
+            list.badLineProblem = "the entry has no name";
+            return true;
+        }
+        list.entries.push_back(std::move(listed));
+    }
+    return !reader.Failed();
 }
+
+} // namespace
 
 bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t& size)
 {
@@ -37,4 +64,23 @@ bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t&
         head.multiPart = head.first.IsMultiPart();
     }
     return true;
+}
+
+ListCheck OpenStepList(const std::string& listPath, const std::string& indexPath, int minColumns, StepList& list)
+{
+    list = {};
+    if (!FileExists(listPath))
+        return ListCheck::ListMissing;
+    if (!ReadIndexHead(indexPath, list.head, list.indexSize))
+        return ListCheck::IndexUnreadable;
+    if (!steps::CountListColumns(listPath, list.columns, list.empty))
+        return ListCheck::ListUnreadable;
+    if (list.empty || list.head.records == 0 || list.columns < minColumns || list.columns > kMaxListColumns)
+        return ListCheck::Passed;
+    return ReadListedEntries(listPath, list.head.records, list) ? ListCheck::Passed : ListCheck::LinesUnreadable;
+}
+
+std::string BadLineText(const StepList& list, const std::string& listPath)
+{
+    return "line " + std::to_string(list.badLine) + " of " + listPath + ": " + list.badLineProblem;
 }

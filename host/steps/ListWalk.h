@@ -1,27 +1,15 @@
-// Reading the entry list as steps 2 and 3 do: at most one line per index
-// record, columns by position, the name from 9 x columns; a line without a
-// name ends the walk, and so does the end of the list.
+// The entry list and the index as steps 2 and 3 read them, opened and checked
+// once before a step writes anything: at most one line per index record,
+// columns by position, the name from 9 x columns. A line that cannot be read
+// stops the step; only the end of the list (or blank lines up to it) ends the
+// walk early.
 #pragma once
 
 #include "LbaIndex.h"
 #include "LbaList.h"
 
 #include <string>
-
-class ListWalk {
-public:
-    bool Open(const std::string& listPath, int columns, std::uint64_t maxLines);
-    // False at the end of the walk.
-    bool Next(LbaListEntry& entry);
-    std::uint64_t Index() const { return m_read - 1; }
-    bool Failed() const { return m_reader.Failed(); }
-
-private:
-    LbaListReader m_reader;
-    int m_columns = 3;
-    std::uint64_t m_maxLines = 0;
-    std::uint64_t m_read = 0;
-};
+#include <vector>
 
 // Record 0 of the index tells a single big file from a multi-part archive.
 struct IndexHead {
@@ -32,3 +20,37 @@ struct IndexHead {
 
 // False when the index cannot be read; records is 0 for one under 12 bytes.
 bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t& size);
+
+struct ListedEntry {
+    LbaListEntry entry;
+    long lineNumber = 0; // 1-based, for messages
+};
+
+struct StepList {
+    IndexHead head;
+    std::uint64_t indexSize = 0;
+    int columns = 0;    // the '|' of the first line
+    bool empty = false; // the list holds no byte
+    std::vector<ListedEntry> entries;
+    // The line that stopped the reading, and what is wrong with it.
+    long badLine = 0;
+    std::string badLineProblem;
+};
+
+// Which check failed; each step reports it with its own code.
+enum class ListCheck {
+    Passed,
+    ListMissing,
+    IndexUnreadable,
+    ListUnreadable, // the first line cannot be counted
+    LinesUnreadable // a read error part way (errno tells why)
+};
+
+// Opens the index and the list and counts the columns; the lines are read only
+// when the columns are within minColumns..5, the index holds a record and the
+// list is not empty (the caller reports those with its own codes). A bad line
+// is no failure here: badLine tells it, and the caller refuses the list.
+ListCheck OpenStepList(const std::string& listPath, const std::string& indexPath, int minColumns, StepList& list);
+
+// The text of a bad line for a message: "line 2 of /x/GAME-LBA.TXT: column 2 is not ...".
+std::string BadLineText(const StepList& list, const std::string& listPath);

@@ -3,6 +3,7 @@
 // compressed again where the format is compressed, and the relink list with
 // every entry's new start and size.
 #include "CompressedEntries.h"
+#include "EntryInput.h"
 #include "FourSteps.h"
 #include "ListWalk.h"
 #include "PaddingMarker.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 using namespace steps;
 
@@ -64,6 +66,19 @@ CString NameOutsideFolder(const LbaListEntry& entry, const std::string& folder)
                         folder.c_str());
 }
 
+CString EntryMissing(const LbaListEntry& entry)
+{
+    return FormatString("Code 306 - Error Opening [%s]", entry.fileName.c_str());
+}
+
+// A FIFO would make the step wait for ever, a device would be read to no end.
+CString NotAnEntryFile(const LbaListEntry& entry, const std::string& path, const std::string& kind)
+{
+    return FormatString("Code 306f - Error!!! [%s]: %s is %s, not a file. Rebuild File reads only files: put the "
+                        "entry's file there and rebuild again.",
+                        entry.fileName.c_str(), path.c_str(), kind.c_str());
+}
+
 // The MODE3 header bytes come back from the original big file, so a rebuild
 // needs nothing that an earlier run kept in memory.
 void RefillMode3Header(const RebuildContext& c, const BinaryFile& big, std::uint64_t bigSize,
@@ -95,21 +110,28 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     auto fail = [&](AfterStep after, BoxIcon icon, const CString& text) { return Fail(feedback, after, icon, text); };
     const std::string& listPath = c.names.lbaList;
 
+    // Check: the big file, the list and the index, before any output exists.
     BinaryFile big;
     std::uint64_t bigSize = 0;
     if (!big.OpenRead(c.names.bigFile) || !big.Size(bigSize))
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 301- Error Opening %s", c.names.bigFile.c_str()));
-    if (!FileExists(listPath))
+    StepList list;
+    switch (OpenStepList(listPath, c.names.lbaIndex, kMinListColumns + 1, list)) {
+    case ListCheck::Passed:
+        break;
+    case ListCheck::ListMissing:
+    case ListCheck::LinesUnreadable:
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 302 - Error Opening %s", listPath.c_str()));
-    OutputFile relink, rebuilt;
-    if (!relink.Create(c.names.relinkList))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", c.names.relinkList.c_str()));
-    if (!rebuilt.Create(c.names.newBigFile))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 304 - Error Opening [%s]", c.names.newBigFile.c_str()));
-    BinaryFile index;
-    std::uint64_t indexSize = 0;
-    if (!index.OpenRead(c.names.lbaIndex) || !index.Size(indexSize) || !ReadIndexHead(c.names.lbaIndex, c.head, indexSize))
+    case ListCheck::IndexUnreadable:
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", c.names.lbaIndex.c_str()));
+    case ListCheck::ListUnreadable:
+        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3020 - Error Opening %s", listPath.c_str()));
+    }
+    c.head = list.head;
+    BinaryFile index;
+    if (!index.OpenRead(c.names.lbaIndex))
+        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", c.names.lbaIndex.c_str()));
+    const std::uint64_t indexSize = list.indexSize;
     auto indexWord = [&](std::uint64_t offset, std::uint32_t& value) {
         unsigned char bytes[4];
         if (offset + 4 > indexSize || !index.ReadAt(offset, bytes, 4))
@@ -138,9 +160,6 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
     // The head: everything of the original before its first entry. A DVD9
     // layer-1 image takes it from where its second layer starts.
-    FileCopier copier;
-    FileCopier::Hooks pumping;
-    pumping.copied = [](std::uint64_t) { PumpMessages(); };
     std::uint64_t headOffset = 0;
     if (padding == kPaddingLayerOne) {
         std::uint32_t layerOne = 0;
@@ -152,35 +171,34 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         return fail(AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 308 - Error!!! %s is shorter than the head the index asks for (%s bytes)",
                                  c.names.bigFile.c_str(), Decimal(headOffset + head).c_str()));
-    if (copier.Copy(big.Descriptor(), headOffset, rebuilt.File().Descriptor(), 0, head, pumping).outcome !=
-        FileCopier::Outcome::Done)
-        return fail(AfterStep::Failed, BoxIcon::Warning,
-                    FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
 
-    bool emptyList = false;
-    if (!CountListColumns(listPath, c.columns, emptyList))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3020 - Error Opening %s", listPath.c_str()));
-    if (emptyList)
+    if (list.empty)
         return fail(AfterStep::StepButtonsLocked, BoxIcon::Warning,
                     FormatString("Code 3021 - Error!!! No data %s %s ", std::strerror(ENODATA), listPath.c_str()));
+    c.columns = list.columns;
     if (c.columns > kMaxListColumns || c.columns < kMinListColumns + 1)
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3022 - Error invalid text format %s", listPath.c_str()));
     inputs.listColumns = c.columns;
     feedback.SetPaneText(StatusPane::PosSet, FormatString("%d", c.columns));
     if (c.head.records == 0)
         return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
+    if (list.badLine != 0)
+        return fail(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 3023 - Error!!! %s. Nothing was written: correct the line, or run 1. Extract "
+                                 "LBA again for a new list.",
+                                 BadLineText(list, listPath).c_str()));
 
     feedback.SetStatusText("Rebuilding Files, please Wait");
     LogTimed(feedback, "[3. Rebuild File]");
     LogTimed(feedback, "Please Wait..Calculating File(s) Size ");
 
-    // Pass 1: the total, for the progress.
-    ListWalk walk;
-    LbaListEntry entry;
-    std::uint64_t total = head, entries = 0;
-    walk.Open(listPath, c.columns, c.head.records);
-    while (walk.Next(entry)) {
-        std::string folder, path;
+    // Plan: every entry's file found and measured, for the progress.
+    std::vector<std::string> paths;
+    paths.reserve(list.entries.size());
+    std::uint64_t total = head;
+    for (const ListedEntry& listed : list.entries) {
+        const LbaListEntry& entry = listed.entry;
+        std::string folder, path, kind;
         if (!EntryFolder(c, entry, folder))
             return fail(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code 201d - Error!!! invalid part number %u for %s", entry.fileId, c.names.bigFile.c_str()));
@@ -188,15 +206,36 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return fail(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
         if (feedback.AbortRequested())
             return Terminated(feedback, "3a");
-        // Only the progress total: a missing entry is reported when it is opened.
+        if (!DescribeNonRegular(path, kind))
+            return fail(AfterStep::Failed, BoxIcon::Warning, EntryMissing(entry));
+        if (!kind.empty())
+            return fail(AfterStep::Failed, BoxIcon::Warning, NotAnEntryFile(entry, path, kind));
         std::uint64_t size = 0;
         static_cast<void>(GetFileSize(path, size));
         total += size + PaddingAfter(size, c.alignment);
-        ++entries;
+        paths.push_back(std::move(path));
     }
-    LogTimed(feedback, FormatString("%llu File(s) %s bytes", static_cast<unsigned long long>(entries), Decimal(total).c_str()));
+    LogTimed(feedback, FormatString("%llu File(s) %s bytes", static_cast<unsigned long long>(paths.size()),
+                                    Decimal(total).c_str()));
 
-    // Pass 2: the entries, back to back after the head.
+    // Act: the outputs, under temporary names until both are complete.
+    OutputFile relink, rebuilt;
+    if (!relink.Create(c.names.relinkList))
+        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", c.names.relinkList.c_str()));
+    if (!rebuilt.Create(c.names.newBigFile))
+        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 304 - Error Opening [%s]", c.names.newBigFile.c_str()));
+    const auto writeFailure = [&] {
+        return fail(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
+    };
+    FileCopier copier;
+    FileCopier::Hooks pumping;
+    pumping.copied = [](std::uint64_t) { PumpMessages(); };
+    if (copier.Copy(big.Descriptor(), headOffset, rebuilt.File().Descriptor(), 0, head, pumping).outcome !=
+        FileCopier::Outcome::Done)
+        return writeFailure();
+
+    // The entries, back to back after the head.
     const CompressionSettings compression = CompressionSettingsOf(inputs.trailer);
     const bool multiExtentKind = inputs.trailer.processingKind == "PS3";
     Mode3HeaderStore mode3;
@@ -204,25 +243,24 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     std::string relinkText;
     FileCopier::Hooks entryHooks = pumping;
     entryHooks.shouldStop = [&feedback] { return feedback.AbortRequested(); };
-    walk.Open(listPath, c.columns, c.head.records);
-    while (walk.Next(entry)) {
-        std::string folder, path;
-        EntryFolder(c, entry, folder);
-        if (!EntryPathUnder(folder, entry.fileName, path))
-            return fail(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
+    for (std::size_t number = 0; number < list.entries.size(); ++number) {
+        const LbaListEntry& entry = list.entries[number].entry;
+        const std::string& path = paths[number];
         feedback.SetPaneText(StatusPane::File, ShortEntryName(entry.fileName));
 
         if (compression.mode == "MODE3")
-            RefillMode3Header(c, big, bigSize, entry, walk.Index(), mode3);
+            RefillMode3Header(c, big, bigSize, entry, number, mode3);
         RebuildSource source;
         CString compressFailure;
-        if (!CompressEntry(compression, path, walk.Index(), entry.hashString, mode3, feedback, source, compressFailure))
+        if (!CompressEntry(compression, path, number, entry.hashString, mode3, feedback, source, compressFailure))
             return fail(AfterStep::Failed, BoxIcon::Information, compressFailure);
 
-        BinaryFile entryFile;
-        std::uint64_t length = 0;
-        if (!entryFile.OpenRead(source.Path()) || !entryFile.Size(length))
-            return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 306 - Error Opening [%s]", entry.fileName.c_str()));
+        EntryInput entryFile;
+        std::string kind;
+        if (!entryFile.Open(source.Path(), kind))
+            return fail(AfterStep::Failed, BoxIcon::Warning,
+                        kind.empty() ? EntryMissing(entry) : NotAnEntryFile(entry, source.Path(), kind));
+        const std::uint64_t length = entryFile.Size();
         const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFileId;
         const std::uint64_t padBytes = multiExtent ? 0 : PaddingAfter(length, c.alignment);
         if (multiExtent && length % kSectorSize != 0) {
@@ -246,11 +284,9 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         if (copied.outcome == FileCopier::Outcome::Stopped)
             return Terminated(feedback, copied.left > kSectorSize ? "3" : "4");
         if (copied.outcome != FileCopier::Outcome::Done)
-            return fail(AfterStep::Failed, BoxIcon::Warning,
-                        FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
+            return writeFailure();
         if (padBytes > 0 && !WritePaddingAt(rebuilt.File(), position + length, padBytes))
-            return fail(AfterStep::Failed, BoxIcon::Warning,
-                        FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
+            return writeFailure();
 
         LbaListEntry relinked = entry;
         relinked.startLba = static_cast<std::uint32_t>(listedStart);
@@ -263,12 +299,9 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         written += length;
         feedback.SetProgress(static_cast<int>(total ? std::min<std::uint64_t>(100, written * 100 / total) : 100));
     }
-    if (walk.Failed())
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 302 - Error Opening %s", listPath.c_str()));
 
     if (!rebuilt.Commit())
-        return fail(AfterStep::Failed, BoxIcon::Warning,
-                    FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
+        return writeFailure();
     if (!relink.File().Write(relinkText) || !relink.Commit())
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", c.names.relinkList.c_str()));
 

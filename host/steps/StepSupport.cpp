@@ -139,22 +139,4 @@ std::string Decimal(std::uint64_t value)
     return std::to_string(value);
 }
 
-void FolderMaker::MakeParentsOf(const std::string& filePath)
-{
-    const std::size_t last = filePath.rfind('/');
-    if (last == std::string::npos || last == 0 || m_made.count(filePath.substr(0, last)))
-        return;
-    for (std::size_t i = 1; i <= last; ++i) {
-        if (filePath[i] != '/')
-            continue;
-        std::string folder = filePath.substr(0, i);
-        if (m_made.count(folder))
-            continue;
-        // A folder that cannot be made is tried again by the next file, and
-        // the file's own creation reports the failure.
-        if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
-            m_made.insert(std::move(folder));
-    }
-}
-
 } // namespace steps

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 namespace steps {
 
@@ -51,15 +50,5 @@ RangeFit FitListedRange(std::uint64_t start, std::uint64_t length, std::uint64_t
 CString ShortEntryName(const std::string& listName);
 
 std::string Decimal(std::uint64_t value);
-
-// Creates the folders above a file as MakeDirectories does, but each folder
-// only once per run: thousands of entries share a few folders.
-class FolderMaker {
-public:
-    void MakeParentsOf(const std::string& filePath);
-
-private:
-    std::unordered_set<std::string> m_made;
-};
 
 } // namespace steps

@@ -44,6 +44,8 @@ CMoviePlayer::CMoviePlayer(wxWindow* parent, wxWindowID id, const wxPoint& posit
     m_control->SetBackgroundColour(*wxBLACK);
     WatchVideoSinksForAspect();
     m_control->Bind(wxEVT_MEDIA_LOADED, &CMoviePlayer::OnLoaded, this);
+    m_control->Bind(wxEVT_MEDIA_PAUSE, &CMoviePlayer::OnPaused, this);
+    m_control->Bind(wxEVT_MEDIA_STOP, &CMoviePlayer::OnStopped, this);
     m_control->Bind(wxEVT_MEDIA_FINISHED, &CMoviePlayer::OnFinished, this);
     m_control->Bind(wxEVT_TIMER, &CMoviePlayer::OnPositionTimer, this, m_positionTimer.GetId());
 }
@@ -52,6 +54,8 @@ CMoviePlayer::~CMoviePlayer()
 {
     m_positionTimer.Stop();
     m_control->Unbind(wxEVT_MEDIA_LOADED, &CMoviePlayer::OnLoaded, this);
+    m_control->Unbind(wxEVT_MEDIA_PAUSE, &CMoviePlayer::OnPaused, this);
+    m_control->Unbind(wxEVT_MEDIA_STOP, &CMoviePlayer::OnStopped, this);
     m_control->Unbind(wxEVT_MEDIA_FINISHED, &CMoviePlayer::OnFinished, this);
     m_control->Unbind(wxEVT_TIMER, &CMoviePlayer::OnPositionTimer, this, m_positionTimer.GetId());
 }
@@ -60,14 +64,20 @@ bool CMoviePlayer::SetMediaPath(const std::string& path)
 {
     m_positionTimer.Stop();
     m_mediaPath = path;
-    m_loadedEvent = false;
+    m_loadAnswer = LoadAnswer::Pending;
     if (!m_control->Load(wxString(path.c_str(), wxConvFile)))
         return false;
-    if (!PumpUntil([this] { return m_loadedEvent; }, kLoadTimeoutMilliseconds))
+    // However long the preroll takes, GStreamer answers it: the length and
+    // the picture size are sent before the paused state.
+    PumpUntil(
+        [this] {
+            return m_loadAnswer == LoadAnswer::Prerolled || m_loadAnswer == LoadAnswer::Failed ||
+                   (m_control->Length() > 0 && m_control->GetVideoSize().x > 0);
+        },
+        kLoadTimeoutMilliseconds);
+    if (m_loadAnswer == LoadAnswer::Failed)
         return false;
-    // The length and the picture size come after the first state change;
-    // a still picture has no length, a sound no picture.
-    PumpUntil([this] { return m_control->Length() > 0 && m_control->GetVideoSize().x > 0; }, 1500);
+    // A still picture has no length, a sound no picture.
     return m_control->Length() > 0 || m_control->GetVideoSize().x > 0;
 }
 
@@ -143,7 +153,29 @@ void CMoviePlayer::CloseMedia()
 
 void CMoviePlayer::OnLoaded(wxMediaEvent& event)
 {
-    m_loadedEvent = true;
+    // Sent as the pipeline starts buffering, long before it knows the media.
+    if (m_loadAnswer == LoadAnswer::Pending) {
+        m_loadAnswer = LoadAnswer::Accepted;
+        m_pausesSinceLoaded = 0;
+    }
+    event.Skip();
+}
+
+void CMoviePlayer::OnPaused(wxMediaEvent& event)
+{
+    // The buffering state that brought the loaded event also sends a pause;
+    // the next one is the pipeline prerolled.
+    if (m_loadAnswer == LoadAnswer::Accepted && ++m_pausesSinceLoaded == 2)
+        m_loadAnswer = LoadAnswer::Prerolled;
+    event.Skip();
+}
+
+void CMoviePlayer::OnStopped(wxMediaEvent& event)
+{
+    // GStreamer stops a pipeline that failed (no demuxer or decoder, not
+    // media). A stop before the loaded event belongs to the previous media.
+    if (m_loadAnswer == LoadAnswer::Accepted)
+        m_loadAnswer = LoadAnswer::Failed;
     event.Skip();
 }
 

@@ -1,7 +1,7 @@
 // The player control of the media player dialog: a wxMediaCtrl (GStreamer)
 // with the operations and the two events the dialog uses. Loading waits
-// (pumping events) until GStreamer knows the length and the picture size,
-// which it learns only some time after the load was accepted.
+// (pumping events) for the pipeline's own answer: prerolled, when it knows
+// the length and the picture size, or stopped by an error.
 #pragma once
 
 #include <wx/mediactrl.h>
@@ -20,8 +20,9 @@ public:
 
 class CMoviePlayer {
 public:
-    // How long a load may take before the file counts as unplayable.
-    static constexpr int kLoadTimeoutMilliseconds = 10000;
+    // How long a pipeline that never answers is waited for; a busy machine
+    // may take seconds to preroll the first movie after start-up.
+    static constexpr int kLoadTimeoutMilliseconds = 60000;
     // How often the playing position is reported.
     static constexpr int kPositionIntervalMilliseconds = 250;
 
@@ -33,7 +34,7 @@ public:
 
     CVideoControl* GetControl() const { return m_control; }
 
-    // Loads the file and waits until it is ready or the time-out passed.
+    // Loads the file and waits until the pipeline has prerolled or failed.
     // False when GStreamer cannot play it (no decoder for it, not media).
     bool SetMediaPath(const std::string& path);
     const std::string& GetMediaPath() const { return m_mediaPath; }
@@ -60,12 +61,18 @@ public:
     std::function<void(double seconds)> onPositionChanged;
 
 private:
+    // What the pipeline has said since the last Load.
+    enum class LoadAnswer { Pending, Accepted, Prerolled, Failed };
+
     void OnLoaded(wxMediaEvent& event);
+    void OnPaused(wxMediaEvent& event);
+    void OnStopped(wxMediaEvent& event);
     void OnFinished(wxMediaEvent& event);
     void OnPositionTimer(wxTimerEvent& event);
 
     CVideoControl* m_control = nullptr;
     std::string m_mediaPath;
-    bool m_loadedEvent = false;
+    LoadAnswer m_loadAnswer = LoadAnswer::Pending;
+    int m_pausesSinceLoaded = 0;
     wxTimer m_positionTimer;
 };

@@ -180,7 +180,11 @@ void EntryList::Add(LbaListEntry entry)
 {
     if (m_count == m_blocks.size() * kRecordsPerBlock)
         m_blocks.push_back(std::make_unique<Record[]>(kRecordsPerBlock));
-    const std::string name = SanitizeEntryName(entry.fileName);
+    // The steps end their walk at a list line without a name, so an entry
+    // whose stored name is empty is named by its number.
+    const std::string name = entry.fileName.empty()
+                                 ? FormatEntryName("file%06zu.dat", m_count)
+                                 : SanitizeEntryName(entry.fileName);
     Record& record = RecordAt(m_count);
     record.name = m_names->Store(name);
     record.nameLength = static_cast<std::uint32_t>(name.size());

@@ -35,7 +35,8 @@ public:
     EntryList(const EntryList&) = delete;
     EntryList& operator=(const EntryList&) = delete;
 
-    // Adds one entry; the name is made safe for a list line.
+    // Adds one entry; the name is made safe for a list line, and an empty one
+    // becomes "file%06u.dat" with the entry's number in the list.
     void Add(LbaListEntry entry);
     // Overrides the index word of the entry just added (one format stores
     // something other than its start there).

@@ -35,6 +35,8 @@ void ListFixedTable(ExtractContext& context, const PluginDescriptor& descriptor)
     }
     if (table.sortByStart)
         context.Entries().SortByStartLba();
+    if (table.multiPartWord != 0)
+        context.Entries().SetMultiPartRecord(table.multiPartWord);
     if (table.keptHead)
         RequireHeadBeforeEntries(context, tableEnd, table.keptHead);
 }

@@ -49,6 +49,8 @@ struct FixedTable {
     // Names the head (header and table) that must lie before the first
     // entry, where the rebuild patches the table in the head it keeps.
     const char* keptHead = nullptr;
+    // Multi-part archives: the part word index record 0 carries (0: one file).
+    std::uint32_t multiPartWord = 0;
 };
 
 // Lists the descriptor's fixed table into the context's entries.

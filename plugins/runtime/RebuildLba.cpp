@@ -172,9 +172,18 @@ std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t m
         Fail("Code 402 - Error Opening %s", path.c_str());
     std::vector<RelinkLine> lines;
     std::string text;
+    // Empty lines end the list only where nothing but empty lines follows
+    // (an editor's extra line end); a short line is never the end.
+    long firstEmpty = 0;
     while (lines.size() < maxLines && reader.NextLine(text)) {
-        if (text.size() < 8)
-            break;
+        if (text.empty()) {
+            if (firstEmpty == 0)
+                firstEmpty = reader.LineNumber();
+            continue;
+        }
+        if (firstEmpty != 0)
+            Fail("Code 402x - Error!!! line %ld of %s is not a list line: the line is empty, and entries follow it",
+                 firstEmpty, path.c_str());
         RelinkLine line;
         line.number = reader.LineNumber();
         std::string error;

@@ -74,7 +74,6 @@ RelinkerDialog::RelinkerDialog(wxWindow* parent)
     m_rowList->Bind(wxEVT_CONTEXT_MENU, &RelinkerDialog::OnListContextMenu, this);
 
     Bind(wxEVT_MENU, &RelinkerDialog::OnPositionCommand, this, ids::kMoveUp, ids::kSwapRows);
-    Bind(wxEVT_UPDATE_UI, &RelinkerDialog::OnUpdatePositionCommand, this, ids::kMoveUp, ids::kSwapRows);
     Bind(wxEVT_MENU, &RelinkerDialog::OnSelectMaster, this, ids::kUseAsMaster);
     Bind(wxEVT_MENU, &RelinkerDialog::OnRelink, this, ids::kRelinkToMaster);
     Bind(wxEVT_MENU, &RelinkerDialog::OnExtractSelected, this, ids::kExtractSelected);

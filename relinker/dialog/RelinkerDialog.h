@@ -47,7 +47,8 @@ public:
 
     // Menu 332's row menu and menu 326 ("Position"), as the dialog shows them.
     static std::unique_ptr<wxMenu> MakeRowMenu();
-    static std::unique_ptr<wxMenu> MakePositionMenu();
+    // The position items are enabled for the rows' selection as it is now.
+    static std::unique_ptr<wxMenu> MakePositionMenu(const SortableRows& rows);
 
     // A file dropped on the dialog (only the first of several counts).
     // False when the dialog does not take drops now.
@@ -86,7 +87,6 @@ private:
     void OnRelink(wxCommandEvent& event);
     void OnPosition(wxCommandEvent& event);
     void OnPositionCommand(wxCommandEvent& event);
-    void OnUpdatePositionCommand(wxUpdateUIEvent& event);
 
     // RelinkerRowMenu.cpp: the row menu and its commands.
     void OnListContextMenu(wxContextMenuEvent& event);

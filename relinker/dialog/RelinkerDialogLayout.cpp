@@ -9,6 +9,7 @@
 
 #include "SortableListCtrl.h"
 #include "ThemedButton.h"
+#include "UpperCaseField.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -161,7 +162,7 @@ void RelinkerDialog::BuildTickAndSearchRow(wxSizer* column)
     auto addSearchField = [&](const wxString& caption, wxWindowID id, int widthDlu, bool enabled) {
         auto* box = MakeBox(this, caption, widthDlu);
         wxTextCtrl* field = AddField(box, id, 0, 0);
-        field->ForceUpper();
+        KeepUpperCase(field);
         field->Enable(enabled);
         row->Add(box, wxSizerFlags().Expand());
         return field;

@@ -54,7 +54,7 @@ void RelinkerDialog::OnRelink(wxCommandEvent&)
     ShowOutcome(outcome);
 }
 
-std::unique_ptr<wxMenu> RelinkerDialog::MakePositionMenu()
+std::unique_ptr<wxMenu> RelinkerDialog::MakePositionMenu(const SortableRows& rows)
 {
     auto menu = std::make_unique<wxMenu>();
     menu->Append(ids::kMoveUp, "Move Up");
@@ -63,24 +63,23 @@ std::unique_ptr<wxMenu> RelinkerDialog::MakePositionMenu()
     menu->Append(ids::kMoveToBottom, "Move to Bottom");
     menu->AppendSeparator();
     menu->Append(ids::kSwapRows, "Swap 2 Items");
+    // Set here: a popup's update events reach the menu, not this dialog.
+    for (int id = ids::kMoveUp; id <= ids::kSwapRows; ++id)
+        menu->Enable(id, CanRunRowOrder(rows, OrderCommandOf(id)));
     return menu;
 }
 
 void RelinkerDialog::OnPosition(wxCommandEvent&)
 {
-    const std::unique_ptr<wxMenu> menu = MakePositionMenu();
-    // The update handler below decides which items can run.
+    const std::unique_ptr<wxMenu> menu = MakePositionMenu(m_list.rows);
     Raise();
     PopupMenu(menu.get());
 }
 
-void RelinkerDialog::OnUpdatePositionCommand(wxUpdateUIEvent& event)
-{
-    event.Enable(CanRunRowOrder(m_list.rows, OrderCommandOf(event.GetId())));
-}
-
 void RelinkerDialog::OnPositionCommand(wxCommandEvent& event)
 {
+    if (!CanRunRowOrder(m_list.rows, OrderCommandOf(event.GetId())))
+        return;
     RunRowOrder(m_list.rows, OrderCommandOf(event.GetId()));
     RowsChanged();
     m_rowList->SetFocus();

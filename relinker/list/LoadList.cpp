@@ -4,6 +4,7 @@
 
 #include "CString.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -75,14 +76,19 @@ public:
             return false;
         const auto end = m_rest.find('\n');
         line = m_rest.substr(0, end);
+        m_raw = end == std::string_view::npos ? m_rest : m_rest.substr(0, end + 1);
         m_rest = end == std::string_view::npos ? std::string_view() : m_rest.substr(end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         return true;
     }
 
+    // The last line as it stands in the text, with its line end.
+    std::string_view LastRaw() const { return m_raw; }
+
 private:
     std::string_view m_rest;
+    std::string_view m_raw;
 };
 
 bool IsBlank(std::string_view line)
@@ -98,6 +104,23 @@ std::size_t CountLines(std::string_view text)
          (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
         ++lines;
     return text.back() == '\n' ? lines : lines + 1;
+}
+
+// Whether Save writes line (without its end) back as it stands: pipe columns
+// in upper-case hex, a comma-form start with its usual leading zeros.
+bool IsWrittenAsItStands(std::string_view line, const ListShape& shape)
+{
+    if (shape.form == ListForm::Comma) {
+        const std::size_t digits = line.find_first_not_of("0123456789");
+        const std::size_t significant = line.find_first_not_of('0');
+        const std::size_t natural = significant >= digits ? 1 : digits - significant;
+        return digits == std::max<std::size_t>(7, natural);
+    }
+    const std::size_t columns = 9 * static_cast<std::size_t>(shape.columnCount);
+    for (std::size_t i = 0; i < columns && i < line.size(); ++i)
+        if (line[i] >= 'a' && line[i] <= 'f')
+            return false;
+    return true;
 }
 
 std::string FirstLineEnd(std::string_view text)
@@ -119,6 +142,8 @@ LoadOutcome LoadList(RelinkerList& list, RelinkerFeedback& feedback)
     list.master.fileName.clear();
     list.unreadLines = 0;
     list.firstUnreadLine = 0;
+    list.keptLines.clear();
+    list.leadingBlankLines.clear();
     feedback.SetStatusText(kPaneFile, "");
 
     if (NameCountsSectors(list))
@@ -162,12 +187,39 @@ LoadOutcome LoadList(RelinkerList& list, RelinkerFeedback& feedback)
     LineCursor lines(text);
     int shownPercent = -1;
     long lineNumber = 0;
+    // Every line's bytes belong to the row before it, or lead the list.
+    std::string_view* lastRowBytes = nullptr;
+    std::size_t lastRow = 0;
+    std::string_view leading, rowBytes;
+    auto keepLastRow = [&] {
+        if (!lastRowBytes)
+            return;
+        const std::string_view bytes = *lastRowBytes;
+        const std::string_view end = bytes.substr(bytes.find_first_of("\r\n") == std::string_view::npos
+                                                      ? bytes.size()
+                                                      : bytes.find_first_of("\r\n"));
+        const std::string_view content = bytes.substr(0, bytes.size() - end.size());
+        if (end == list.lineEnd && IsWrittenAsItStands(content, shape))
+            return;
+        RelinkerList::KeptLine kept{std::string(bytes), {}};
+        std::string error;
+        AppendListLine(kept.canonical, list.rows, lastRow, list.form, list.columnCount, "", error);
+        list.keptLines.push_back(std::move(kept));
+        list.rows.SetRowValue(lastRow, static_cast<std::uint32_t>(list.keptLines.size()));
+    };
     for (; lines.Next(line); ++lineNumber) {
+        const std::string_view raw = lines.LastRaw();
         if (builder.Build(line, lineNumber)) {
-            list.rows.AddRow(builder.Texts());
+            keepLastRow();
+            lastRow = list.rows.AddRow(builder.Texts());
+            rowBytes = raw;
+            lastRowBytes = &rowBytes;
             if (builder.Type() == "ADX" || builder.Type() == "adx")
                 list.hasAdxRows = true;
-        } else if (!IsBlank(line)) {
+        } else if (IsBlank(line)) {
+            std::string_view& grown = lastRowBytes ? rowBytes : leading;
+            grown = grown.empty() ? raw : std::string_view(grown.data(), grown.size() + raw.size());
+        } else {
             // Kept out of the rows and counted: Save must not write a list without them.
             if (list.unreadLines++ == 0)
                 list.firstUnreadLine = lineNumber + 1;
@@ -181,6 +233,9 @@ LoadOutcome LoadList(RelinkerList& list, RelinkerFeedback& feedback)
         if (static_cast<std::size_t>(lineNumber) % kPumpEveryRows == 0)
             feedback.Pump();
     }
+
+    keepLastRow();
+    list.leadingBlankLines.assign(leading);
 
     feedback.SetStatusText(kPaneFile, list.folder);
     feedback.SetStatusText(kPaneStatus, "Done Loading Text File");

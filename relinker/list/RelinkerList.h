@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/rows/SortableRows.h"
 
@@ -41,6 +42,16 @@ struct RelinkerList {
 
     // Save writes the line end the list was loaded with, so a list comes back byte for byte.
     std::string lineEnd = "\r\n";
+    // A loaded line that Save would not write the same way (lower-case hex,
+    // other leading zeros, its own line end, blank lines after it, no final
+    // line end): its bytes, kept while the row still shows what it showed.
+    // A row's value is its index here plus one (0: none kept).
+    struct KeptLine {
+        std::string bytes;     // the line with its line end and the blank lines after it
+        std::string canonical; // the line as Save writes it, without a line end
+    };
+    std::vector<KeptLine> keptLines;
+    std::string leadingBlankLines; // before the first row
     // Lines that Load could not take as entries. Save refuses such a list:
     // writing it would drop those lines.
     std::size_t unreadLines = 0;

@@ -60,6 +60,30 @@ bool MoveListToBackup(const SaveNames& names, bool& listWasThere)
     return std::rename(names.list.c_str(), names.backup.c_str()) == 0;
 }
 
+// A row that still shows what Load read goes back as the bytes it was read
+// from; any other row in the list's own form.
+bool AppendKeptOrListLine(std::string& text, std::string& line, const RelinkerList& list, std::size_t row, bool last,
+                          std::string& error)
+{
+    const std::uint32_t kept = list.rows.RowValue(row);
+    if (kept == 0 || kept > list.keptLines.size())
+        return AppendListLine(text, list.rows, row, list.form, list.columnCount, list.lineEnd, error);
+    line.clear();
+    if (!AppendListLine(line, list.rows, row, list.form, list.columnCount, "", error))
+        return false;
+    const RelinkerList::KeptLine& keptLine = list.keptLines[kept - 1];
+    if (line != keptLine.canonical) {
+        text += line;
+        text += list.lineEnd;
+        return true;
+    }
+    text += keptLine.bytes;
+    // The list's last line, moved up, needs a line end before the next.
+    if (!last && (keptLine.bytes.empty() || keptLine.bytes.back() != '\n'))
+        text += list.lineEnd;
+    return true;
+}
+
 } // namespace
 
 SaveNames SaveNamesOf(const RelinkerList& list)
@@ -102,12 +126,12 @@ CommandOutcome SaveList(const RelinkerList& list, RelinkerFeedback& feedback)
     if (list.form == ListForm::Pipe && (list.columnCount < 2 || list.columnCount > 5))
         return discard(" error ! => text format too large ");
 
-    std::string text;
+    std::string text = list.leadingBlankLines;
     text.reserve(rowCount * 64);
-    std::string error;
+    std::string error, line;
     int shownPercent = -1;
     for (std::size_t row = 0; row < rowCount; ++row) {
-        if (!AppendListLine(text, list.rows, row, list.form, list.columnCount, list.lineEnd, error))
+        if (!AppendKeptOrListLine(text, line, list, row, row + 1 == rowCount, error))
             return discard(error);
         const int percent = static_cast<int>((static_cast<std::uint64_t>(row) + 1) * 100 / rowCount);
         if (percent != shownPercent) {

@@ -121,9 +121,10 @@ void ChecksumRows(RelinkerList& list, const HashChoice& choice, bool countFiles,
         }
         rows.SetCellText(row, kHashStringHex, checksum);
         rows.SetCellText(row, kHashStringDec, ChecksumDecimal(checksum));
+        // The name as it lies under the extraction folder, with that folder's
+        // separator, so the SFV file verifies there.
         if (sfv && !checksum.empty())
-            sfv->Line((!fileName.empty() && fileName.front() == '\\' ? fileName.substr(1) : fileName) + " " +
-                      checksum);
+            sfv->Line(path.substr(folder.size()) + " " + checksum);
         feedback.SetPercent(static_cast<int>((row + 1) * 100 / count));
         feedback.Pump();
     }

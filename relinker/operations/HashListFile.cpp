@@ -65,6 +65,28 @@ std::optional<std::string> HashLine(const RelinkerList& list, std::size_t row, s
     }
 }
 
+// Rows whose checksum was never computed would be saved as 00000000, a value
+// that a later check takes for a real one.
+std::string RowsWithoutChecksum(const RelinkerList& list)
+{
+    const SortableRows& rows = list.rows;
+    std::size_t missing = 0;
+    std::size_t first = 0;
+    for (std::size_t row = rows.RowCount(); row-- > 0;) {
+        if (rows.CellText(row, kHashStringDec).empty()) {
+            ++missing;
+            first = row;
+        }
+    }
+    if (missing == 0)
+        return {};
+    return FormatString("Code 504 - Error row %s [%s]: %zu row(s) have no checksum yet, so nothing was saved. Run "
+                        "\"Load Hash File\" first (after extracting the entries).",
+                        std::string(rows.CellText(first, kNumber)).c_str(),
+                        std::string(rows.CellText(first, kFileName)).c_str(), missing)
+        .str();
+}
+
 } // namespace
 
 std::string HashListPath(const RelinkerList& list)
@@ -91,6 +113,8 @@ CommandOutcome SaveHashFile(const RelinkerList& list, RelinkerFeedback& feedback
     }
     if (list.form == ListForm::Pipe && list.columnCount > 5)
         return WarningOutcome(" error ! => text format too large ");
+    if (const std::string missing = RowsWithoutChecksum(list); !missing.empty())
+        return WarningOutcome(missing);
 
     std::string pending;
     for (std::size_t row = 0; row < count; ++row) {

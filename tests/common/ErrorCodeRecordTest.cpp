@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(ErrorCodeRecord, ResetWriteReadClear)
@@ -75,4 +76,48 @@ TEST(OutputFile, FailureLeavesTheTargetAsItWas)
     ASSERT_TRUE(out.File().Write(std::string("complete")));
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(scratch.Read("NEW-good.bin"), "complete");
+}
+
+// Every process keeps its error file in a folder of its own, made safely and
+// removed when it exits; a forked child, whose pid differs, makes its own.
+TEST(TempFolder, EachProcessHasItsOwnFolderRemovedAtExit)
+{
+    std::string folder, again, error;
+    ASSERT_TRUE(GetPrivateTempFolder(folder, error)) << error;
+    ASSERT_TRUE(GetPrivateTempFolder(again, error)) << error;
+    EXPECT_EQ(folder, again);
+    std::string user;
+    ASSERT_TRUE(GetUserTempFolder(user, error));
+    EXPECT_EQ(folder.rfind(user + "proc-" + std::to_string(::getpid()) + "-", 0), 0u) << folder;
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::string path;
+    ASSERT_TRUE(GetErrorCodeRecordPath(path, error));
+    EXPECT_EQ(path, folder + "errorcode.erc");
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string childFolder, childError;
+        const bool made = GetPrivateTempFolder(childFolder, childError) && ResetErrorCodeRecord();
+        const std::string report = made ? childFolder : "failed: " + childError;
+        [[maybe_unused]] const auto written = ::write(pipeFds[1], report.data(), report.size());
+        std::exit(0); // runs the removal at exit
+    }
+    ::close(pipeFds[1]);
+    std::string childFolder;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        childFolder.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(childFolder.rfind(user + "proc-" + std::to_string(child) + "-", 0), 0u) << childFolder;
+    EXPECT_NE(childFolder, folder);
+    EXPECT_NE(::access(childFolder.c_str(), F_OK), 0) << "the child's folder is gone with it";
+    EXPECT_EQ(::access(folder.c_str(), F_OK), 0) << "the parent's folder stays";
 }

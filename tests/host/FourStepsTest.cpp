@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -284,7 +286,7 @@ TEST_F(FourSteps, AnAbortInsideALargeEntryStopsBetweenChunks)
         // One check per entry in the first pass, then one before each chunk.
         runner.feedback.abortAfter = 2;
         EXPECT_EQ(runner.ExtractFile().message, c.extractStop);
-        EXPECT_EQ(folder.Read("@GAME.PRB/big").size(), kChunk);
+        EXPECT_FALSE(folder.Exists("@GAME.PRB/big")) << "a stopped entry is not left cut short";
 
         runner.feedback.abortChecks = 0;
         runner.feedback.abortAfter = 1L << 60;
@@ -305,6 +307,7 @@ TEST_F(FourSteps, AFullDiskIsReportedAsAFailedWrite)
     ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
     const FileSizeLimit limit(200000);
     EXPECT_EQ(runner.ExtractFile().message, "Code 204w - Error!!! Writing [big]: File too large");
+    EXPECT_EQ(dir.Read("@GAME.PRB/big").size(), 300000u) << "the complete entry of the run before stays";
     EXPECT_EQ(runner.RebuildFile().message,
               "Code 304w - Error!!! Writing [" + dir.File("NEW-GAME.PRB") + "]: File too large");
 }
@@ -437,4 +440,203 @@ TEST_F(FourSteps, RebuildLbaFailureKeepsTheIndexAndLocksTheSteps)
     EXPECT_EQ(result.message, "Code 401 - Error Opening " + dir.File("NEW-GAME.PRB"));
     EXPECT_TRUE(dir.Exists("GAME.PRB.tqx"));
     EXPECT_FALSE(runner.feedback.Logged(" - [4. Rebuild LBA]"));
+}
+
+// The work folder as a careless or hostile hand leaves it.
+namespace {
+
+// A step that would block ends the whole test run instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
+    ~Watchdog() { ::alarm(0); }
+};
+
+// Line 2 of a three-entry list, as read by steps 2 and 3.
+struct BadLine {
+    std::string line, problem;
+};
+
+const BadLine kBadLines[] = {
+    {"00000900|-0000001|00000020|00000000|00000000|b", "column 2 is not eight hexadecimal digits"},
+    {"00000900|0000", "the line is shorter than its 5 columns"},
+    {"00000900|00000004|00000020|00000000|00000000|", "the entry has no name"},
+    {"", "the line is empty, and entries follow it"},
+};
+
+// Three entries extracted and rebuilt once, for the steps to run again.
+kit::StepRunner RebuiltThreeEntries(const kit::ScratchFolder& folder)
+{
+    folder.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "b", "BBBB"},
+                                        {0xA00, 4, 0, 0, "c", "CCCC"}}));
+    kit::StepRunner runner(kProbe, folder.Path(), "GAME.PRB");
+    EXPECT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    EXPECT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    EXPECT_EQ(runner.RebuildFile().after, AfterStep::Done);
+    return runner;
+}
+
+std::string ListWithLine2(const std::string& list, const std::string& line2)
+{
+    const std::size_t first = list.find("\r\n") + 2, second = list.find("\r\n", first);
+    return list.substr(0, first) + line2 + list.substr(second);
+}
+
+} // namespace
+
+// A line that cannot be read once ended the walk there: the steps built and
+// patched a NEW- file of the lines before it and said done.
+TEST_F(FourSteps, ABadLineBeforeTheIndexCountStopsBothStepsBeforeAnythingIsWritten)
+{
+    for (const BadLine& bad : kBadLines) {
+        SCOPED_TRACE(bad.problem);
+        kit::ScratchFolder folder;
+        auto runner = RebuiltThreeEntries(folder);
+        const std::string rebuilt = folder.Read("NEW-GAME.PRB"), relink = folder.Read("GAME.PRB-relink-LBA.TXT");
+        const std::string listPath = folder.File("GAME.PRB-LBA.TXT");
+        folder.Write("GAME.PRB-LBA.TXT", ListWithLine2(folder.Read("GAME.PRB-LBA.TXT"), bad.line));
+
+        StepResult result = runner.RebuildFile();
+        EXPECT_EQ(result.after, AfterStep::Failed);
+        EXPECT_EQ(result.message, "Code 3023 - Error!!! line 2 of " + listPath + ": " + bad.problem +
+                                      ". Nothing was written: correct the line, or run 1. Extract LBA again for a new list.");
+        EXPECT_TRUE(folder.Read("NEW-GAME.PRB") == rebuilt) << "the earlier NEW- file is intact";
+        EXPECT_EQ(folder.Read("GAME.PRB-relink-LBA.TXT"), relink);
+
+        std::filesystem::remove_all(folder.File("@GAME.PRB"));
+        result = runner.ExtractFile();
+        EXPECT_EQ(result.message, "Code 203L - Error!!! line 2 of " + listPath + ": " + bad.problem +
+                                      ". Nothing was extracted: correct the line, or run 1. Extract LBA again for a new list.");
+        EXPECT_FALSE(folder.Exists("@GAME.PRB"));
+    }
+}
+
+// Blank lines at the end are an editor's extra line ends, and lines past the
+// index's count are never read.
+TEST_F(FourSteps, BlankLinesAtTheEndAndLinesPastTheCountAreNoError)
+{
+    dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "b", "BBBB"}}));
+    auto runner = Runner();
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    const std::string list = dir.Read("GAME.PRB-LBA.TXT");
+    for (const std::string& edited : {list + "\r\n\r\n", list + "garbage that is never read\r\n"}) {
+        dir.Write("GAME.PRB-LBA.TXT", edited);
+        ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done) << runner.feedback.boxes.back().first;
+        ASSERT_EQ(runner.RebuildFile().after, AfterStep::Done) << runner.feedback.boxes.back().first;
+    }
+}
+
+// The plug-in's reading of the relink list once stopped at a short line and
+// patched only the entries before it.
+TEST_F(FourSteps, RebuildLbaRefusesAShortRelinkLine)
+{
+    auto runner = RebuiltThreeEntries(dir);
+    const std::string rebuilt = dir.Read("NEW-GAME.PRB");
+    const std::string relinkPath = dir.File("GAME.PRB-relink-LBA.TXT");
+    for (const std::string& line : {std::string("0000"), std::string()}) {
+        SCOPED_TRACE("[" + line + "]");
+        dir.Write("GAME.PRB-relink-LBA.TXT", ListWithLine2(dir.Read("GAME.PRB-relink-LBA.TXT"), line));
+        const StepResult result = runner.RebuildLba();
+        EXPECT_EQ(result.after, AfterStep::StepButtonsLocked);
+        EXPECT_EQ(result.message.Left(20), "Code 402x - Error!!!");
+        EXPECT_NE(result.message.Find(("line 2 of " + relinkPath).c_str()), -1) << result.message.str();
+        EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == rebuilt) << "nothing patched";
+        EXPECT_TRUE(dir.Exists("GAME.PRB.tqx"));
+    }
+}
+
+// Extracting again over a folder in which an entry was replaced by a link to
+// a file outside, or a sub-folder by a link to a folder outside, once wrote
+// through the links.
+TEST_F(FourSteps, ExtractFileNeverWritesThroughALink)
+{
+    const Watchdog watchdog(60);
+    dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "sub\\b", "BBBB"}}));
+    auto runner = Runner();
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    const kit::ScratchFolder outside;
+    outside.Write("victim", "keep me");
+    std::filesystem::create_directory(outside.File("folder"));
+
+    // A link or a FIFO at an entry's own name is replaced.
+    ASSERT_EQ(::unlink(dir.File("@GAME.PRB/a").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.File("victim").c_str(), dir.File("@GAME.PRB/a").c_str()), 0);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    EXPECT_EQ(outside.Read("victim"), "keep me");
+    EXPECT_EQ(dir.Read("@GAME.PRB/a"), "AAAA");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("@GAME.PRB/a")));
+    ASSERT_EQ(::unlink(dir.File("@GAME.PRB/a").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.File("@GAME.PRB/a").c_str(), 0600), 0);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    EXPECT_EQ(dir.Read("@GAME.PRB/a"), "AAAA");
+
+    // A link in place of a sub-folder stops the step before anything is written.
+    std::filesystem::remove_all(dir.File("@GAME.PRB/sub"));
+    ASSERT_EQ(::symlink(outside.File("folder").c_str(), dir.File("@GAME.PRB/sub").c_str()), 0);
+    ::unlink(dir.File("@GAME.PRB/a").c_str());
+    EXPECT_EQ(runner.ExtractFile().message,
+              "Code 204l - Error!!! [sub\\b]: " + dir.File("@GAME.PRB/sub") + " is a symbolic link; Extract File "
+              "writes nothing through links below the extraction folder. Remove the link and extract again. "
+              "Nothing was extracted.");
+    EXPECT_TRUE(std::filesystem::is_empty(outside.File("folder")));
+    EXPECT_FALSE(dir.Exists("@GAME.PRB/a"));
+}
+
+// A FIFO in place of an entry once made Rebuild File wait in open() for ever.
+TEST_F(FourSteps, RebuildFileReadsOnlyRegularFilesAndNeverWaits)
+{
+    const Watchdog watchdog(60);
+    dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "b", "BBBB"}}));
+    auto runner = Runner();
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
+    ASSERT_EQ(runner.RebuildFile().after, AfterStep::Done);
+    const std::string rebuilt = dir.Read("NEW-GAME.PRB");
+    const std::string entry = dir.File("@GAME.PRB/b");
+
+    // A link to a regular file is followed: users link replaced entries in.
+    const kit::ScratchFolder elsewhere;
+    elsewhere.Write("b", "BBBB");
+    ::unlink(entry.c_str());
+    ASSERT_EQ(::symlink(elsewhere.File("b").c_str(), entry.c_str()), 0);
+    ASSERT_EQ(runner.RebuildFile().after, AfterStep::Done);
+    EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == rebuilt);
+
+    const struct {
+        std::string kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+        {"a device", [&] { ASSERT_EQ(::symlink("/dev/zero", entry.c_str()), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(entry); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove_all(entry);
+        c.make();
+        const StepResult result = runner.RebuildFile();
+        EXPECT_EQ(result.message, "Code 306f - Error!!! [b]: " + entry + " is " + c.kind +
+                                      ", not a file. Rebuild File reads only files: put the entry's file there and "
+                                      "rebuild again.");
+        EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == rebuilt);
+    }
+}
+
+// A failed write once left the entry cut short under its own name, where a
+// later Rebuild File packed it as if it were whole.
+TEST_F(FourSteps, AFailedWriteLeavesNoCutEntry)
+{
+    dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "small", "SSSS"}, {0x1000, 300000, 0, 0, "big", Data(300000, 'f')}}));
+    auto runner = Runner();
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    {
+        const FileSizeLimit limit(200000);
+        EXPECT_EQ(runner.ExtractFile().message, "Code 204w - Error!!! Writing [big]: File too large");
+    }
+    EXPECT_EQ(dir.Read("@GAME.PRB/small"), "SSSS");
+    EXPECT_FALSE(dir.Exists("@GAME.PRB/big"));
+    for (const auto& file : std::filesystem::directory_iterator(dir.File("@GAME.PRB")))
+        EXPECT_TRUE(file.path().filename() == "small" || file.path().filename() == "big") << file.path();
+    EXPECT_EQ(runner.RebuildFile().message, "Code 306 - Error Opening [big]");
 }

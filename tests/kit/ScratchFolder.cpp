@@ -1,5 +1,7 @@
 #include "ScratchFolder.h"
 
+#include "TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,10 +50,10 @@ std::string TempFolder()
     const char* dir = std::getenv("KELVO_TEMP_DIR");
     if (!dir || !*dir)
         throw std::runtime_error("KELVO_TEMP_DIR is not set; run the tests through the kit's main");
-    std::string path = dir;
-    if (path.back() != '/')
-        path += '/';
-    return path;
+    std::string folder, error;
+    if (!GetPrivateTempFolder(folder, error))
+        throw std::runtime_error(error);
+    return folder;
 }
 
 std::string ReadFile(const std::string& path)

@@ -27,7 +27,7 @@ private:
     std::string m_path;
 };
 
-// The private temp folder the test process uses (KELVO_TEMP_DIR).
+// The private temp folder of the test process (its own below KELVO_TEMP_DIR).
 std::string TempFolder();
 
 // Whole files as bytes.

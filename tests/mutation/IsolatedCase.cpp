@@ -156,7 +156,7 @@ std::string HowItEnded(int status)
 }
 
 // Everything in the sandbox outside the scratch folder, and in the private
-// temp folder anything but the error file.
+// temp folder anything but the process's folder with its error file.
 void FindStrayFiles(const std::string& sandbox, const std::string& scratch, const std::string& privateTemp,
                     CaseOutcome& outcome)
 {
@@ -173,9 +173,16 @@ void FindStrayFiles(const std::string& sandbox, const std::string& scratch, cons
             continue;
         outcome.strayFiles.push_back(path);
     }
-    for (const std::string& name : NamesIn(privateTemp))
-        if (name != kErrorRecordFileName)
-            outcome.strayFiles.push_back(privateTemp + name);
+    for (const std::string& name : NamesIn(privateTemp)) {
+        const std::string path = privateTemp + name;
+        if (name.rfind("proc-", 0) != 0 || !fs::is_directory(fs::symlink_status(path, ignored))) {
+            outcome.strayFiles.push_back(path);
+            continue;
+        }
+        for (const std::string& inside : NamesIn(path + "/"))
+            if (inside != kErrorRecordFileName)
+                outcome.strayFiles.push_back(path + "/" + inside);
+    }
 }
 
 void FindOversizeFiles(const std::string& scratch, std::uint64_t limit, CaseOutcome& outcome)

@@ -6,7 +6,7 @@
 //
 // Entries are listed in data order and named by table index and first bytes;
 // an executable behind a ~SCE header keeps the module name of the ~PSP
-// header that follows it (28 bytes at +74).
+// header that follows it (NUL-terminated at +74).
 #include "HelperSource.h"
 #include "PluginExports.h"
 
@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::uint64_t kTableOffset = 16;
 constexpr std::uint64_t kModuleNameOffset = 74;
-constexpr std::size_t kModuleNameWidth = 28;
+// Longer names are cut here, so the whole list name stays within bounds.
+constexpr std::uint64_t kMaxModuleName = 200;
 
 constexpr kelvo::RecordField kListedFields[] = {
     {.value = kelvo::ListValue::StartLba, .offset = 4},
@@ -31,7 +32,18 @@ constexpr kelvo::RecordField kWrittenFields[] = {
 constexpr kelvo::RecordLayout kListedRecord = {.size = 16, .fields = kListedFields, .lbaPos = 4};
 constexpr kelvo::RecordLayout kWrittenRecord = {.size = 16, .fields = kWrittenFields, .lbaPos = 4};
 
-std::string NameOf(kelvo::InputFile& psp, std::uint32_t start, std::uint32_t index)
+// The module name runs to its NUL, but not past the entry's end.
+std::string ModuleName(kelvo::InputFile& psp, std::uint32_t start, std::uint32_t size)
+{
+    if (size <= kModuleNameOffset)
+        return "file";
+    std::string name =
+        psp.NameInField(start + kModuleNameOffset, std::min<std::uint64_t>(size - kModuleNameOffset, kMaxModuleName));
+    std::replace(name.begin(), name.end(), '!', 'A');
+    return name;
+}
+
+std::string NameOf(kelvo::InputFile& psp, std::uint32_t start, std::uint32_t size, std::uint32_t index)
 {
     const char* base = "file";
     const char* extension = "dat";
@@ -46,8 +58,7 @@ std::string NameOf(kelvo::InputFile& psp, std::uint32_t start, std::uint32_t ind
         extension = "prx";
     } else if (std::memcmp(first, "~SCE", 4) == 0) {
         extension = "prx";
-        moduleName = psp.NameInField(start + kModuleNameOffset, kModuleNameWidth);
-        std::replace(moduleName.begin(), moduleName.end(), '!', 'A');
+        moduleName = ModuleName(psp, start, size);
         base = moduleName.c_str();
     } else if (std::memcmp(first, "RIFF", 4) == 0) {
         extension = "at3";
@@ -63,7 +74,7 @@ void ListEntries(kelvo::ExtractContext& context)
 
     for (std::uint32_t i = 0; i < count; ++i) {
         LbaListEntry entry = kelvo::ReadRecord(psp, kTableOffset + kListedRecord.size * std::uint64_t{i}, kListedRecord, i);
-        entry.fileName = NameOf(psp, entry.startLba, i);
+        entry.fileName = NameOf(psp, entry.startLba, entry.fileSize, i);
         context.Entries().Add(std::move(entry));
         PumpMessages();
     }

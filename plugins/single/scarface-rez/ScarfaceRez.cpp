@@ -37,7 +37,7 @@ constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileId, .offset = 8},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 24, .fields = kFields};
-// The patched fields of a record end here.
+// The rebuild patches a record's first 12 bytes (start, size, column 4).
 constexpr std::uint64_t kPatchedEnd = 12;
 
 void WriteBack(kelvo::SideTableWriteBack& writeBack);
@@ -80,8 +80,13 @@ void ListEntries(kelvo::ExtractContext& context)
 
     const auto table = kelvo::CopyRegionToSideTable(context, kSideTable, directory, rez.Size() - directory);
     const std::uint64_t count = (table->Size() - kTailSize) / kRecord.size;
+    // The rebuild finds the locator again by the same scan in the patched
+    // copy and writes it there: neither word may lie in bytes a patch writes.
+    const std::uint64_t locatorInTable = locator - directory;
+    const auto patchHits = [&](std::uint64_t record, std::uint64_t word) {
+        return word < record + kPatchedEnd && record < word + 4;
+    };
     std::vector<LbaListEntry> entries;
-    std::uint64_t patchedEnd = 0;
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t record = kRecord.size * k;
         LbaListEntry entry = kelvo::ReadRecord(*table, record, kRecord, k);
@@ -92,12 +97,10 @@ void ListEntries(kelvo::ExtractContext& context)
             "file%06zu.%s", entries.size(),
             kelvo::ExtensionOfEntry(rez, kelvo::MagicTable::Scarface, entry.startLba, entry.fileSize, k));
         entries.push_back(std::move(entry));
-        patchedEnd = record + kPatchedEnd;
+        if (patchHits(record, locatorInTable) || patchHits(record, locatorInTable + kLocatorBeforeScan))
+            kelvo::FailDamaged(rez.Path(), "the directory locator lies in the start, size or id field of record " +
+                                               std::to_string(k) + " of the directory, which the rebuild rewrites");
     }
-    // The rebuild writes the locator into the appended copy: it must not be
-    // a field the records' patches overwrite.
-    if (locator - directory < patchedEnd)
-        kelvo::FailDamaged(rez.Path(), "the directory locator lies inside a record of the directory");
 
     std::stable_sort(entries.begin(), entries.end(),
                      [](const LbaListEntry& a, const LbaListEntry& b) { return a.startLba < b.startLba; });

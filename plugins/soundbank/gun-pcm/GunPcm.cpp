@@ -20,32 +20,21 @@ constexpr std::uint64_t kRecordTable = 20;
 constexpr std::uint32_t kMultiPartWord = 5;
 
 constexpr kelvo::RecordField kFields[] = {
-    {.value = kelvo::ListValue::FileId, .offset = 0},
+    // The part goes back as 0, not as the list's FileID.
+    {.value = kelvo::ListValue::FileId, .offset = 0, .use = kelvo::FieldUse::ListOnly},
     {.value = kelvo::ListValue::StartLba, .offset = 4},
     {.value = kelvo::ListValue::FileSize, .offset = 8},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 36, .fields = kFields};
-// The part goes back as 0, not as the list's FileID.
-constexpr kelvo::RecordLayout kStartAndSize = {.size = 36, .fields = std::span(kFields).subspan(1)};
 
-void ListEntries(kelvo::ExtractContext& context)
-{
-    kelvo::InputFile& dat = context.Input();
-    const std::uint32_t count = dat.U32LE(kCountField);
-    dat.CheckTable(kRecordTable, count, kRecord.size, "the entry table");
-    for (std::uint32_t i = 0; i < count; ++i) {
-        LbaListEntry entry = kelvo::ReadRecord(dat, kRecordTable + kRecord.size * i, kRecord, i);
-        entry.fileName = kelvo::FormatEntryName("file%04u.vag", i);
-        context.Entries().Add(std::move(entry));
-    }
-    context.Entries().SetMultiPartRecord(kMultiPartWord);
-}
+constexpr kelvo::FixedTable kTable = {
+    .countField = kCountField, .tableOffset = kRecordTable, .nameFormat = "file%04u.vag", .multiPartWord = kMultiPartWord};
 
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {
     const unsigned char partZero[4] = {};
     context.Write(line, line.values.lbaPos, partZero, sizeof partZero);
-    kelvo::WriteRecord(context, line, kStartAndSize);
+    kelvo::WriteRecord(context, line, kRecord);
 }
 
 constexpr kelvo::PluginDescriptor kGunPcm = {
@@ -55,8 +44,8 @@ constexpr kelvo::PluginDescriptor kGunPcm = {
     .openMode = kOpenModeTableNamesLists,
     .listColumns = 4,
     .trailer = {.headerTag = "PDAW Header", .bigFileExtension = ".wad", .tableFileExtension = ".dat"},
-    .extract = ListEntries,
     .magic = {.bytes = "PDAW"},
+    .table = &kTable,
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .tableCopy = kelvo::TableCopy::Fresh,

@@ -6,6 +6,7 @@
 #include "ConversionSteps.h"
 #include "ImageTestSupport.h"
 #include "MessageBoxes.h"
+#include "PaneProgressBar.h"
 #include "SortableListCtrl.h"
 #include "ThemedButton.h"
 #include "UiTestSupport.h"
@@ -15,6 +16,8 @@
 #include <wx/dnd.h>
 #include <wx/fileconf.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,15 +159,41 @@ TEST_F(CompressionToolsWindow, Iso2CsoWritesTheCsoAndItsRowWhileRefusingASecondD
     EXPECT_FALSE(dialog->LevelList()->IsEnabled());
 }
 
+TEST_F(CompressionToolsWindow, AnImageRefusedBeforeTheRunLeavesTheWindowAsItWasAndExitWorks)
+{
+    folder.Write("other.iso", std::string(40 * 2048, '\0')); // no "PSP" where the check reads
+    folder.Write("empty.iso", "");
+    for (const char* name : {"other.iso", "empty.iso"}) {
+        boxes.clear();
+        ASSERT_TRUE(Drop(folder.File(name)));
+        Click(ToolCommand::Iso2Cso);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Code 50 PSP - invalid PSP iso  file header  " + folder.File(name)});
+        EXPECT_FALSE(folder.Exists("other.cso"));
+        EXPECT_EQ(EnabledCommands(), (std::vector<ToolCommand>{ToolCommand::Iso2Cso, ToolCommand::Iso2Dax})) << name;
+        EXPECT_TRUE(dialog->ExitButton()->IsEnabled()) << name;
+        EXPECT_TRUE(dialog->LevelList()->IsEnabled()) << name;
+        EXPECT_EQ(dialog->ProgressBar(), nullptr) << name;
+    }
+
+    // Exit, clicked as a user clicks it, ends the window.
+    wxCommandEvent exit(wxEVT_BUTTON, wxID_OK);
+    exit.SetEventObject(dialog->ExitButton());
+    dialog->ExitButton()->ProcessWindowEvent(exit);
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !dialog->IsShown(); }));
+}
+
 TEST_F(CompressionToolsWindow, AFailedCommandLeavesTheCommandsDisabledUntilTheNextDrop)
 {
     folder.Write("other.iso", std::string(40 * 2048, '\0')); // no "PSP" where the check reads
     ASSERT_TRUE(Drop(folder.File("other.iso")));
-    Click(ToolCommand::Iso2Cso);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Code 50 PSP - invalid PSP iso  file header  " + folder.File("other.iso")});
-    EXPECT_FALSE(folder.Exists("other.cso"));
-    EXPECT_TRUE(EnabledCommands().empty());
+    // "iso2dax" disables first and checks then.
     Click(ToolCommand::Iso2Dax);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Code 50 PSP - invalid PSP iso  file header  " + folder.File("other.iso")});
+    EXPECT_FALSE(folder.Exists("other.dax"));
+    EXPECT_TRUE(EnabledCommands().empty());
+    // Every way out gives "Exit" back.
+    EXPECT_TRUE(dialog->ExitButton()->IsEnabled());
+    Click(ToolCommand::Iso2Cso);
     EXPECT_EQ(boxes.size(), 1u);
 
     // A file no command takes changes nothing, not even the folder the
@@ -180,6 +209,60 @@ TEST_F(CompressionToolsWindow, AFailedCommandLeavesTheCommandsDisabledUntilTheNe
     ASSERT_TRUE(Drop(folder.File("other.iso")));
     EXPECT_EQ(EnabledCommands(), (std::vector<ToolCommand>{ToolCommand::Iso2Cso, ToolCommand::Iso2Dax}));
     EXPECT_TRUE(dialog->ExitButton()->IsEnabled());
+}
+
+// Pane 1 shows the block count, then counts the blocks as they are written;
+// the bar counts blocks; the row and pane 1 are filled before the done box.
+TEST_F(CompressionToolsWindow, Iso2CsoCountsItsBlocksAndFillsTheRowBeforeTheDoneBox)
+{
+    constexpr int kBlocks = 300;
+    folder.Write("game.iso", imagetest::PspImage(2048 * kBlocks));
+    ASSERT_TRUE(Drop(folder.File("game.iso")));
+
+    std::vector<std::string> counts;
+    std::vector<int> bar;
+    int barUpper = 0;
+    std::vector<std::string> atDoneBox;
+    SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+        boxes.push_back(text.utf8_string());
+        atDoneBox = Row(0);
+        atDoneBox.push_back(dialog->PaneText(CompressionToolsDialog::kPaneBytes).utf8_string());
+        return wxOK;
+    });
+    {
+        zlibtest::PumpHook hook([&] {
+            const std::string pane = dialog->PaneText(CompressionToolsDialog::kPaneBytes).utf8_string();
+            if (counts.empty() || counts.back() != pane)
+                counts.push_back(pane);
+            if (const CPaneProgressBar* progress = dialog->ProgressBar()) {
+                barUpper = progress->GetUpper();
+                if (bar.empty() || bar.back() != progress->GetPos())
+                    bar.push_back(progress->GetPos());
+            }
+        });
+        Click(ToolCommand::Iso2Cso);
+    }
+    ASSERT_EQ(boxes, std::vector<std::string>{"Conversion iso2cso Done ! =>  game.cso"});
+
+    ASSERT_GE(counts.size(), 5u);
+    EXPECT_EQ(counts.front(), "300 Frames");
+    int last = -1;
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        int block = -1;
+        ASSERT_EQ(std::sscanf(counts[i].c_str(), "%d block", &block), 1) << counts[i];
+        EXPECT_GT(block, last);
+        last = block;
+    }
+    EXPECT_LE(last, kBlocks);
+    EXPECT_EQ(barUpper, kBlocks);
+    EXPECT_GE(bar.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+
+    const std::string size = SizeText(kit::ReadFile(folder.File("game.cso")).size()).str();
+    ASSERT_EQ(atDoneBox.size(), 6u);
+    EXPECT_EQ(atDoneBox[3], size);
+    EXPECT_FALSE(atDoneBox[4].empty());
+    EXPECT_EQ(atDoneBox[5], size);
 }
 
 TEST_F(CompressionToolsWindow, ClosingDuringACommandWaitsForItsEnd)

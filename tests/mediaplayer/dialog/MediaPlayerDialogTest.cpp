@@ -16,8 +16,17 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +54,54 @@ std::string EncodeClip(const kit::ScratchFolder& folder)
     return made ? kit::ReadFile(path) : std::string();
 }
 
+// A movie that arrives late, as from a machine too busy to preroll at once:
+// a named pipe that is empty until delay has passed. The feeder holds the
+// pipe open from the start (read and write, as Linux allows), so GStreamer's
+// reader, which opens it several times, never waits in open, only in read.
+class SlowMovieFeeder {
+public:
+    SlowMovieFeeder(std::string path, std::string bytes, std::chrono::milliseconds delay)
+    {
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        m_fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+        if (m_fd >= 0)
+            m_writer = std::thread([this, bytes = std::move(bytes), delay] { Feed(bytes, delay); });
+    }
+    ~SlowMovieFeeder()
+    {
+        m_stop = true;
+        if (m_writer.joinable())
+            m_writer.join();
+    }
+    SlowMovieFeeder(const SlowMovieFeeder&) = delete;
+    SlowMovieFeeder& operator=(const SlowMovieFeeder&) = delete;
+
+    bool Made() const { return m_fd >= 0; }
+
+private:
+    // Writes as the reader takes the bytes, until the feeder goes (the
+    // player may never read it all). Closing ends the reader's stream.
+    void Feed(const std::string& bytes, std::chrono::milliseconds delay) const
+    {
+        std::this_thread::sleep_for(delay);
+        for (std::size_t done = 0; done < bytes.size() && !m_stop;) {
+            const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (written > 0) {
+                done += static_cast<std::size_t>(written);
+                continue;
+            }
+            pollfd writable{m_fd, POLLOUT, 0};
+            ::poll(&writable, 1, 100);
+        }
+        ::close(m_fd);
+    }
+
+    int m_fd = -1;
+    std::atomic<bool> m_stop = false;
+    std::thread m_writer;
+};
+
 class MediaPlayerDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,6 +116,17 @@ protected:
             m_boxes.push_back({std::string(text.utf8_str()), style});
             return wxOK;
         });
+        OpenDialog();
+    }
+
+    void TearDown() override
+    {
+        SetMessageBoxHook({});
+        CloseDialog();
+    }
+
+    void OpenDialog()
+    {
         MediaPlayerOptions options;
         options.programFolder = m_folder.Path();
         m_dialog = new CMediaPlayerDialog(nullptr, options);
@@ -66,12 +134,14 @@ protected:
         ASSERT_TRUE(uitest::PumpUntil([this] { return m_dialog->IsShownOnScreen(); }));
     }
 
-    void TearDown() override
+    void CloseDialog()
     {
-        SetMessageBoxHook({});
         if (m_dialog)
             uitest::DestroyNow(m_dialog);
+        m_dialog = nullptr;
     }
+
+    std::string LastBox() const { return m_boxes.empty() ? std::string() : m_boxes.back().text; }
 
     template <class T> T* Control(int id) const { return dynamic_cast<T*>(m_dialog->FindWindow(id)); }
 
@@ -213,6 +283,39 @@ TEST_F(MediaPlayerDialogTest, AFailedExtractionShowsTheErrorAndKeepsTheWindow)
     m_dialog->OnSnapshot();
     ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_TRUE(m_dialog->GetLastSnapshot().empty());
+}
+
+// The first open after start-up waits for GStreamer's answer however long
+// the pipeline takes; a slowly arriving movie stands for a busy machine.
+TEST_F(MediaPlayerDialogTest, AMovieOpenedRightAfterStartUpPlays)
+{
+    const std::string movie = m_folder.Write("clip.m2v", m_clip);
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        if (start > 0) {
+            CloseDialog();
+            OpenDialog();
+        }
+        const bool slow = start % 2 == 0;
+        const std::string path = slow ? m_folder.File("late" + std::to_string(start) + ".m2v") : movie;
+        std::optional<SlowMovieFeeder> feeder;
+        if (slow) {
+            feeder.emplace(path, m_clip, std::chrono::milliseconds(3000));
+            ASSERT_TRUE(feeder->Made());
+        }
+        ASSERT_TRUE(m_dialog->OpenMedia(path)) << LastBox();
+        EXPECT_TRUE(m_boxes.empty()) << LastBox();
+        EXPECT_EQ(m_dialog->GetVideoHeight(), 240);
+        EXPECT_EQ(m_dialog->GetButtonStates(), ButtonsAfter(PlayerStep::Loaded));
+        if (!slow)
+            continue;
+        // A second movie in the same window, opened while the first plays.
+        m_dialog->OnPlay();
+        ASSERT_TRUE(WaitForPosition(0.2, 2.9, 10000));
+        ASSERT_TRUE(m_dialog->OpenMedia(movie)) << LastBox();
+        EXPECT_TRUE(m_boxes.empty()) << LastBox();
+        EXPECT_EQ(m_dialog->GetTitle(), "PSP Media Player - clip.m2v");
+    }
 }
 
 TEST(MediaPlayerDialogRunTest, ExitEndsTheModalRun)

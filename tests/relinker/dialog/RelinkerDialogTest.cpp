@@ -21,6 +21,7 @@
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -107,12 +108,27 @@ protected:
         box->ProcessWindowEvent(event);
     }
 
-    bool MenuItemEnabled(int id)
+    // Clicks "Position" and reads the menu while it is open: the ids of its
+    // enabled items. The menu is closed again without a choice.
+    std::vector<int> OpenPositionMenu()
     {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(dialog);
-        dialog->ProcessWindowEvent(event);
-        return event.GetSetEnabled() ? event.GetEnabled() : true;
+        std::vector<int> enabled;
+        bool opened = false;
+        const auto read = [&](wxMenuEvent& event) {
+            wxMenu* menu = event.GetMenu();
+            if (!menu || opened)
+                return;
+            opened = true;
+            for (const wxMenuItem* item : menu->GetMenuItems())
+                if (!item->IsSeparator() && item->IsEnabled())
+                    enabled.push_back(item->GetId());
+            dialog->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        };
+        dialog->Bind(wxEVT_MENU_OPEN, read);
+        Click(ids::kPosition);
+        dialog->Unbind(wxEVT_MENU_OPEN, read);
+        EXPECT_TRUE(opened) << "the Position menu did not open";
+        return enabled;
     }
 
     // The enabled ones among Open, Select, Relink, Load, Save, adx2wav, wav2adx.
@@ -257,22 +273,25 @@ TEST_F(RelinkerWindow, TickBoxesTickEveryRowOrTheHighlightedOnes)
 TEST_F(RelinkerWindow, PositionMenuMovesTheSelectedRows)
 {
     LoadList("GAME.BIN-LBA.TXT", kThreeColumnList);
-    const std::unique_ptr<wxMenu> menu = RelinkerDialog::MakePositionMenu();
-    ASSERT_EQ(menu->GetMenuItemCount(), 6u);
 
     SelectOnly({2});
-    EXPECT_TRUE(MenuItemEnabled(ids::kMoveUp));
-    EXPECT_FALSE(MenuItemEnabled(ids::kSwapRows));
+    EXPECT_EQ(OpenPositionMenu(), (std::vector<int>{ids::kMoveUp, ids::kMoveDown, ids::kMoveToTop,
+                                                    ids::kMoveToBottom}));
     Command(ids::kMoveToTop);
     EXPECT_EQ(Cell(0, kelvo::relinker::kFileName), "DATA\\C.BIN");
     EXPECT_EQ(Cell(0, kelvo::relinker::kNumber), "000002");
 
     SelectOnly({1, 3});
-    EXPECT_FALSE(MenuItemEnabled(ids::kMoveDown));
-    EXPECT_TRUE(MenuItemEnabled(ids::kSwapRows));
+    EXPECT_EQ(OpenPositionMenu(), std::vector<int>{ids::kSwapRows});
+    // A move that the menu offers not for two rows does nothing.
+    Command(ids::kMoveDown);
+    EXPECT_EQ(Cell(1, kelvo::relinker::kFileName), "DATA\\A.BIN");
     Command(ids::kSwapRows);
     EXPECT_EQ(Cell(1, kelvo::relinker::kFileName), "SOUND\\D.ADX");
     EXPECT_EQ(Cell(3, kelvo::relinker::kFileName), "DATA\\A.BIN");
+
+    SelectOnly({});
+    EXPECT_TRUE(OpenPositionMenu().empty());
 
     Click(ids::kSave);
     EXPECT_EQ(folder.Read("GAME.BIN-LBA.TXT"),
@@ -280,6 +299,46 @@ TEST_F(RelinkerWindow, PositionMenuMovesTheSelectedRows)
               "00000003|00000400|00000040|SOUND\\D.ADX\r\n"
               "00000001|00000200|00000020|DATA\\B.BIN\r\n"
               "00000000|00000800|00000010|DATA\\A.BIN\r\n");
+}
+
+// Keys typed one at a time, as a user types them, and a paste into the middle.
+TEST_F(RelinkerWindow, TheNameSearchFieldTypesInUpperCaseInOrder)
+{
+    LoadList("GAME.BIN-LBA.TXT", kThreeColumnList);
+    auto* field = Control<wxTextCtrl>(ids::kNameSearch);
+    field->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    wxUIActionSimulator keys;
+    const auto type = [&](const char* text) {
+        for (const char* key = text; *key; ++key) {
+            const std::size_t before = field->GetValue().length();
+            keys.Char(*key);
+            uitest::PumpUntil([&] { return field->GetValue().length() > before; }, 1000);
+        }
+    };
+    type("abc12");
+    EXPECT_EQ(field->GetValue(), "ABC12");
+    EXPECT_EQ(field->GetInsertionPoint(), 5);
+
+    field->ChangeValue(wxString());
+    type("c.bin");
+    EXPECT_EQ(field->GetValue(), "C.BIN");
+    Command(ids::kSearchNameRight);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(Rows().IsTicked(2)) << boxes.back().text;
+    EXPECT_EQ(Rows().CountRows(kelvo::kRowTicked), 1u) << boxes.back().text;
+
+    // A paste lands at the caret, upper-cased, and the caret follows it.
+    field->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    field->ChangeValue("C.BIN");
+    field->SetInsertionPoint(1);
+    field->WriteText("data\\");
+    uitest::Pump(20);
+    EXPECT_EQ(field->GetValue(), "CDATA\\.BIN");
+    EXPECT_EQ(field->GetInsertionPoint(), 6);
+    type("x");
+    EXPECT_EQ(field->GetValue(), "CDATA\\X.BIN");
 }
 
 TEST_F(RelinkerWindow, RowMenuOffersEveryCommandWithTheScanGrayed)

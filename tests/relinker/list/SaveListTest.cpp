@@ -86,6 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"newList", "GAME-LBA.NEW", WrittenList(4)}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Lists as editors and other tools leave them once came back with a final
+// line end added, every line end made the first one's, or lower-case
+// hexadecimal made upper-case, although no row was changed.
+INSTANTIATE_TEST_SUITE_P(
+    AsLeftByHand, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"noFinalLineEnd", "GAME-LBA.TXT", "00000000|00000010|00000000|A\r\n00000010|00000020|00000000|B"},
+        RoundTripCase{"mixedLineEnds", "GAME-LBA.TXT",
+                      "00000000|00000010|00000000|A\r\n00000010|00000020|00000000|B\n00000030|00000020|00000000|C\r\n"},
+        RoundTripCase{"lowerCaseHex", "GAME-LBA.TXT", "0000abcd|00000010|0000ff00|A\r\n0000ABCE|00000010|00000000|B\r\n"},
+        RoundTripCase{"blankLines", "GAME-LBA.TXT",
+                      "\r\n00000000|00000010|00000000|A\r\n\r\n  \r\n00000010|00000020|00000000|B\r\n\r\n"},
+        RoundTripCase{"otherLeadingZeros", "GAME.ISO-Filelist.txt", "12 , \\A\r\n00000000013 , \\B\r\n0 , \\C"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A changed row is written in the list's own form; the rows around it keep their bytes.
+TEST_F(SaveFixture, OnlyChangedRowsAreWrittenAnew)
+{
+    ASSERT_TRUE(Load("GAME-LBA.TXT", "0000abcd|00000010|00000000|A\r\n0000abce|00000010|00000000|B\n"
+                                     "0000abcf|00000010|00000000|C")
+                    .ok);
+    ASSERT_TRUE(list.rows.SetCellText(1, kDecFileSize, "32"));
+    list.rows.SetSelected(2, true);
+    ASSERT_TRUE(RunRowOrder(list.rows, RowOrderCommand::MoveToTop));
+    ASSERT_TRUE(Save().ok);
+    EXPECT_EQ(Listed(), "0000abcf|00000010|00000000|C\r\n0000abcd|00000010|00000000|A\r\n"
+                        "0000ABCE|00000020|00000000|B\r\n");
+}
+
 TEST_F(SaveFixture, SavingTwiceKeepsOneBackupOfTheStateBefore)
 {
     ASSERT_TRUE(Load("GAME.ISO-Filelist.txt", "0000026 , \\A\r\n0000027 , \\B\r\n").ok);

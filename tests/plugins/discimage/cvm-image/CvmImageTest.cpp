@@ -126,9 +126,13 @@ TEST_F(Cvm, PatchesTheRecordsAndNothingElse)
     LbaListEntry second = listed.back();
     second.startLba += 5;
 
-    // A blank line ends the patching: the line behind it is not applied.
+    // A blank line before another line is refused, and nothing is patched;
+    // the end of the list ends the patching.
     dir.Write("NEW-GAME.CVM", cvm);
     dir.Write("GAME.CVM-relink-LSN.TXT", FormatLbaListLine(moved, 3) + "\r\n" + FormatLbaListLine(second, 3));
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.CVM").message.rfind("Code 402x - Error!!! line 2 of ", 0), 0u);
+    ASSERT_TRUE(dir.Read("NEW-GAME.CVM") == cvm);
+    dir.Write("GAME.CVM-relink-LSN.TXT", FormatLbaListLine(moved, 3));
     ASSERT_EQ(plugin.RebuildLba(dir.Path(), "GAME.CVM").message, "");
     const std::string rebuilt = dir.Read("NEW-GAME.CVM");
     ASSERT_EQ(rebuilt.size(), cvm.size()) << "the length stays";

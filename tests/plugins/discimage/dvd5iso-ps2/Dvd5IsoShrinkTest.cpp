@@ -340,7 +340,7 @@ TEST_F(Dvd5Shrink, FilesBeyondFourGiB)
     EXPECT_LT(dir.Read("NEW-FAR.ISO").size(), 1u << 20) << "the rebuilt image is compact";
 }
 
-TEST_F(Dvd5Shrink, ReadsAtMostOneLinePerIndexRecordAndStopsAtAShortLine)
+TEST_F(Dvd5Shrink, ReadsAtMostOneLinePerIndexRecordAndRefusesAShortLine)
 {
     const std::string image = MakePs2DiscImage(kDvdFiles, {});
     Prepare("CD.ISO", image, image);
@@ -350,11 +350,16 @@ TEST_F(Dvd5Shrink, ReadsAtMostOneLinePerIndexRecordAndStopsAtAShortLine)
         entry.startLba += 0x100;
         return FormatLbaListLine(entry, 3);
     };
+    // A short line before the index's count is refused, not taken for the end.
+    const std::string before = dir.Read("NEW-CD.ISO");
     dir.Write("CD.ISO-relink-LSN.TXT", moved(0) + "\r\n" + moved(1));
+    EXPECT_TRUE(plugin.RebuildLba(dir.Path(), "CD.ISO").failed);
+    EXPECT_TRUE(dir.Read("NEW-CD.ISO") == before) << "nothing patched";
+    dir.Write("CD.ISO-relink-LSN.TXT", moved(0));
     ASSERT_FALSE(plugin.RebuildLba(dir.Path(), "CD.ISO").failed);
     std::string rebuilt = dir.Read("NEW-CD.ISO");
     EXPECT_EQ(kit::LoadU32LE(rebuilt, listed[0].lbaPos), listed[0].startLba + 0x100);
-    EXPECT_EQ(kit::LoadU32LE(rebuilt, listed[1].lbaPos), listed[1].startLba) << "behind the empty line";
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, listed[1].lbaPos), listed[1].startLba) << "behind the end of the list";
 
     dir.Write("NEW-CD.ISO", image);
     dir.Write("CD.ISO.tqx", dir.Read("CD.ISO.tqx").substr(0, 12));

@@ -51,9 +51,27 @@ TEST_F(OutrunAllPsp, ListsInDataOrderNamedByTableIndexAndFirstBytes)
                                            "00001100|00000004|00000044|file_000003.pmf\r\n"
                                            "00001100|00000004|00000064|file_000005.pmf\r\n"
                                            "00001200|00000008|00000054|file_000004.at3\r\n"
-                                           "00001300|000000C8|00000074|abcdefghijklmnopqrstuvwxyz01_000006.prx\r\n"
+                                           "00001300|000000C8|00000074|abcdefghijklmnopqrstuvwxyz0123_000006.prx\r\n"
                                            "00001800|00000005|00000014|file_000000.dat\r\n"
                                            "00001FFE|00000000|00000084|file_000007.dat\r\n");
+}
+
+TEST_F(OutrunAllPsp, AModuleNameEndsAtItsNulOrAtTheEntrysEnd)
+{
+    // The second entry's name has no NUL: it stops where the entry does, not
+    // in the third entry's bytes behind it.
+    std::string unended = fixture::SceExecutable("unended", 0);
+    unended.resize(74 + 7);
+    dir.Write("ALL.PSP", MakeAllPsp({{0x800, fixture::SceExecutable(std::string(150, 'm'), 300)},
+                                     {0x1000, unended},
+                                     {0x1000 + 81, "more"},
+                                     {0x1100, "~SCE"}},
+                                    0x2000));
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "ALL.PSP").failed);
+    EXPECT_EQ(dir.Read("ALL.PSP-LBA.TXT"), "00000800|0000012C|00000014|" + std::string(150, 'm') + "_000000.prx\r\n"
+                                           "00001000|00000051|00000024|unended_000001.prx\r\n"
+                                           "00001051|00000004|00000034|file_000002.dat\r\n"
+                                           "00001100|00000004|00000044|file_000003.prx\r\n");
 }
 
 TEST_F(OutrunAllPsp, EmptyArchiveListsNothing)

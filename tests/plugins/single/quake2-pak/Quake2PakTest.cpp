@@ -117,3 +117,17 @@ TEST_F(Quake2Pak, RoundTripThroughTheFourSteps)
                                   [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
               "");
 }
+
+TEST_F(Quake2Pak, AnEmptyNameIsListedByItsNumberAndRoundTrips)
+{
+    auto entries = fixture::SampleQuakeEntries();
+    entries[1].name.clear();
+    dir.Write("PAK0.PAK", MakeQuakePak(entries));
+    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "PAK0.PAK").failed);
+    EXPECT_EQ(dir.Read("PAK0.PAK-LBA.TXT"), "0000000C|0000012C|00000038|pics\\colormap_pal.pcx\r\n"
+                                            "00000138|00001388|00000078|file000001.dat\r\n"
+                                            "000014C0|00000001|000000B8|sound\\x.wav\r\n");
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "PAK0.PAK", "", DataOf(entries)},
+                                  [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
+              "");
+}

@@ -140,3 +140,24 @@ TEST_F(ScarfaceRez, RoundTripThroughTheFourSteps)
     EXPECT_EQ(problem, "");
     EXPECT_TRUE(dir.Exists("GAME.REZ-rez.tbl"));
 }
+
+TEST_F(ScarfaceRez, ALocatorInTheKeptBytesOfARecordIsAccepted)
+{
+    // D sits in record 0's kept bytes (+16), so the scan stops on record 1's
+    // column 5 twenty bytes later: no patch touches either word.
+    constexpr std::uint32_t kDirectory = 0x1800;
+    const std::string first(0x10, 'a'), second(0x30, 'b');
+    kit::FixtureBytes rez;
+    rez.At(0x800).Raw(first).At(0x1000).Raw(second).At(kDirectory);
+    rez.U32LE(0x800).U32LE(0x10).U32LE(1).U32LE(2).U32LE(kDirectory).U32LE(0);
+    rez.U32LE(0x1000).U32LE(0x30).U32LE(0).U32LE(0x55).Zeros(8);
+    rez.Zeros(24 + 2048);
+    dir.Write("GAME.REZ", rez.Bytes());
+    const auto result = plugin.ExtractLba(dir.Path(), "GAME.REZ");
+    ASSERT_FALSE(result.failed) << result.message;
+    EXPECT_EQ(dir.Read("GAME.REZ-LBA.TXT"), "00000800|00000010|00000000|00000001|00000002|file000000.dat\r\n"
+                                            "00001000|00000030|00000018|00000000|00000055|file000001.dat\r\n");
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.REZ", "", {first, second}},
+                                  [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
+              "");
+}

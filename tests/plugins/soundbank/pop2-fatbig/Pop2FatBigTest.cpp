@@ -137,3 +137,22 @@ TEST_F(Pop2FatBig, RoundTripThroughTheFourSteps)
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+TEST_F(Pop2FatBig, AnEmptyNameIsListedByItsNumberAndRoundTrips)
+{
+    std::vector<fixture::FatRecord> records = kRecords;
+    records[1].name.clear();
+    dir.Write("SOUND.FAT", MakeFat(records));
+    ASSERT_FALSE(Extract().failed);
+    EXPECT_EQ(dir.Read("SOUND.FAT-LBA.TXT"), "00000000|00000010|00000004|sfx\\a_b.vag\r\n"
+                                             "00000010|000007A0|00000027|file000001.dat\r\n"
+                                             "000007B0|00000005|0000003F|c.vag\r\n");
+
+    const std::vector<std::string> payloads = {std::string(3000, 'a'), "bb", std::string(5000, 'c')};
+    const auto files = fixture::FatPair({{"one.vag", payloads[0]}, {"", payloads[1]}, {"three.vag", payloads[2]}});
+    dir.Write("SOUND.FAT", files.fat);
+    dir.Write("SOUND.BIG", files.big);
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "SOUND.BIG", "SOUND.FAT", payloads},
+                                  [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
+              "");
+}
