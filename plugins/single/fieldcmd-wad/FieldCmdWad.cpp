@@ -117,6 +117,7 @@ constexpr kelvo::PluginDescriptor kFieldCmdWad = {
     .record = kRecord,
     .rebuildLine = PatchRecordAndName,
     .afterLines = RequireRoomForNames,
+    .inPlace = {.patchesBehindHead = true},
 };
 
 } // namespace

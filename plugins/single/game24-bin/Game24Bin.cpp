@@ -130,7 +130,8 @@ constexpr kelvo::PluginDescriptor kGame24Bin = {
     .trailer = {.headerTag = "TOCS Header"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
-    .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening "},
+    .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening ",
+                .patchesBehindHead = true},
     .extractWhole = ExtractWhole,
 };
 

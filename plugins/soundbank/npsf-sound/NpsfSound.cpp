@@ -91,6 +91,7 @@ constexpr kelvo::PluginDescriptor kNpsfSound = {
     .trailer = {.headerTag = "NPSF Header"},
     .extract = ListBlocks,
     .rebuildLine = SilenceChangedEntry,
+    .inPlace = {.patchesBehindHead = true},
 };
 
 } // namespace
