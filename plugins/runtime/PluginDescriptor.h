@@ -7,6 +7,7 @@
 #include "FixedTableWalk.h"
 #include "HeaderMagic.h"
 #include "PluginContract.h"
+#include "PointedRegion.h"
 #include "RecordLayout.h"
 
 #include <cstdint>
@@ -49,6 +50,10 @@ struct InPlaceOpening {
     bool relinkInputsFirst = false;
     // Reports a NEW- file that cannot be opened; its path follows.
     const char* newFileFailure = "Code 401 - Error Opening ";
+    // Patches past the head on purpose, placed from the new starts (names in
+    // the padding behind each entry, an entry's own sector table); any other
+    // format's patch past the head lands in entry data and is refused.
+    bool patchesBehindHead = false;
 };
 
 struct PluginDescriptor {
@@ -72,6 +77,8 @@ struct PluginDescriptor {
     // through a function of its own instead.
     RecordLayout record = {};
     RebuildLineFn rebuildLine = nullptr;
+    // What the header points at besides the entries (PointedRegion.h).
+    std::span<const PointedRegion> regions = {};
     // Runs once every line is queued, before anything is written; it may
     // queue more patches (also when the relink list is empty).
     AfterLinesFn afterLines = nullptr;

@@ -25,7 +25,7 @@ public:
     RebuildContext(const PluginArguments& arguments, const PluginPaths& paths, BinaryFile& target,
                    std::uint64_t targetSize, const std::string* targetPath = nullptr)
         : m_arguments(arguments), m_paths(paths), m_target(target), m_targetSize(targetSize),
-          m_targetPath(targetPath ? *targetPath : paths.newPatched) {}
+          m_fileSize(targetSize), m_targetPath(targetPath ? *targetPath : paths.newPatched) {}
 
     const PluginArguments& Arguments() const { return m_arguments; }
     const PluginPaths& Paths() const { return m_paths; }
@@ -39,6 +39,15 @@ public:
     // A little-endian u32 of the target as this call has patched it so far.
     std::uint32_t TargetU32LE(std::uint64_t offset);
 
+    // Queues bytes behind the target's end, from the next multiple of
+    // alignment; returns where they start.
+    std::uint64_t Append(const std::string& bytes, std::uint64_t alignment);
+    // Writes and reads inside the old span go to its copy at newStart.
+    void Relocate(std::uint64_t oldStart, std::uint64_t oldEnd, std::uint64_t newStart);
+    // From here on a patch must end by headEnd or lie in appended bytes: the
+    // target's bytes between are entry data (Code 408h).
+    void KeepPatchesInHead(std::uint64_t headEnd) { m_headEnd = headEnd; }
+
     // Writes the queued patches in order.
     void Apply();
 
@@ -46,14 +55,23 @@ private:
     struct Patch {
         std::uint64_t offset;
         std::string bytes;
+        long line = 0;
     };
+    struct Relocation {
+        std::uint64_t oldStart, oldEnd, newStart;
+    };
+
+    std::uint64_t Relocated(std::uint64_t offset, std::size_t length) const;
 
     const PluginArguments& m_arguments;
     const PluginPaths& m_paths;
     BinaryFile& m_target;
     std::uint64_t m_targetSize;
+    std::uint64_t m_fileSize;  // the target's length before anything was appended
     const std::string& m_targetPath;
     std::vector<Patch> m_patches;
+    std::vector<Relocation> m_relocations;
+    std::uint64_t m_headEnd = UINT64_MAX;
 };
 
 // Reads the relink list: at most maxLines lines, stopping at the end of the

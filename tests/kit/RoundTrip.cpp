@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string PathOf(std::string listName)
+{
+    std::replace(listName.begin(), listName.end(), '\\', '/');
+    return listName;
+}
+
 std::map<std::string, std::string> FolderContents(const std::string& folder)
 {
     std::map<std::string, std::string> files;
@@ -46,13 +52,62 @@ std::string CheckFirstExtraction(const RoundTripFiles& files, const StepRunner& 
         return "the first listing holds " + std::to_string(listed.size()) + " entries, the fixture " +
                std::to_string(files.entryData.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        std::string name = listed[i].fileName;
-        std::replace(name.begin(), name.end(), '\\', '/');
-        if (ReadFile(extractFolder + name) != files.entryData[i])
+        if (ReadFile(extractFolder + PathOf(listed[i].fileName)) != files.entryData[i])
             return "the first extraction of entry " + std::to_string(i) + " (" + listed[i].fileName +
                    ") is not the fixture's data";
     }
     return {};
+}
+
+// What every round trip must include: one entry grown and another shrunk,
+// each made here where the test's own edit did not already. Each changes by a
+// multiple of the largest power of two (up to a sector) that divides every
+// entry's size, so a format that stores sizes in units lists them again as
+// edited. The kit leaves alone an entry no larger than that unit, one the
+// test's edit changed (untouched: the folder as Extract File left it) and one
+// the fixture says must keep its length.
+void GrowOneShrinkAnother(const std::string& extractFolder, const std::vector<LbaListEntry>& listed,
+                          const std::map<std::string, std::string>& untouched,
+                          const std::function<bool(const LbaListEntry&)>& resizable)
+{
+    std::vector<std::string> files;
+    std::uint64_t unit = 2048;
+    bool grown = false, shrunk = false;
+    for (const LbaListEntry& entry : listed) {
+        const std::string name = PathOf(entry.fileName);
+        const std::string path = extractFolder + name;
+        const std::uint64_t size = fs::is_regular_file(path) ? fs::file_size(path) : 0;
+        const auto before = untouched.find(name);
+        if (before != untouched.end()) {
+            grown = grown || size > before->second.size();
+            shrunk = shrunk || size < before->second.size();
+        }
+        if (size == 0 || std::find(files.begin(), files.end(), path) != files.end())
+            continue;
+        while (size % unit != 0)
+            unit /= 2;
+        if (before != untouched.end() && before->second == ReadFile(path) && (!resizable || resizable(entry)))
+            files.push_back(path);
+    }
+    if (files.empty())
+        return;
+    std::string grownPath;
+    if (!grown) {
+        grownPath = files.back();
+        const std::uint64_t growth = (5000 + unit - 1) / unit * unit;
+        std::ofstream out(grownPath, std::ios::binary | std::ios::app);
+        for (std::uint64_t i = 0; i < growth; ++i)
+            out.put(static_cast<char>('A' + i % 19));
+    }
+    if (shrunk)
+        return;
+    for (const std::string& path : files) {
+        const std::uint64_t size = fs::file_size(path);
+        if (path == grownPath || size <= unit)
+            continue;
+        fs::resize_file(path, size - std::max<std::uint64_t>(unit, size / 2 / unit * unit));
+        return;
+    }
 }
 
 } // namespace
@@ -85,18 +140,20 @@ std::string CheckRoundTrip(const RoundTripFiles& files, const std::function<void
         return problem;
     if (files.emptyOnPurpose)
         return {};
+    const auto untouched = FolderContents(extractFolder);
     if (edit)
         edit(extractFolder);
+    const std::string listedName = twoFiles ? files.tableName : files.bigName;
+    const std::string suffix = ListSuffixOf(first);
+    const int columns = first.inputs.listColumns;
+    GrowOneShrinkAnother(extractFolder, ReadList(files.folder + listedName + suffix, columns), untouched, files.resizable);
     for (auto step : {&StepRunner::RebuildFile, &StepRunner::RebuildLba}) {
         const ::StepResult result = (first.*step)();
         if (result.after != AfterStep::Done)
             return "first pass: " + result.message.str();
     }
 
-    const std::string listedName = twoFiles ? files.tableName : files.bigName;
-    const std::string suffix = ListSuffixOf(first);
     const std::string relinkPath = files.folder + listedName + "-relink" + suffix;
-    const int columns = first.inputs.listColumns;
     const auto relinked = ReadList(relinkPath, columns);
 
     StepRunner second(files.plugin, files.folder, "NEW-" + files.bigName, twoFiles ? files.folder : "",

@@ -141,14 +141,53 @@ std::string WriteHostileName(Random& random, const FixtureFile& file, std::strin
     return "write the name " + Shown(name) + (whole ? " whole" : " cut to the old name's length") + " at " + Hex(at);
 }
 
+// A name cut to nothing: its first byte becomes a NUL.
+std::string EmptyName(Random& random, const FixtureFile& file, std::string& bytes)
+{
+    const auto runs = NameRuns(bytes);
+    const std::size_t at = runs.empty() ? PickOffset(random, file, bytes.size()) : runs[Below(random, runs.size())].first;
+    bytes[at] = '\0';
+    return "empty the name at " + Hex(at);
+}
+
+// What a word points at, copied behind the data and the word moved to it: a
+// table or name area behind the entries, as formats whose header holds its
+// offset allow.
+std::string MoveBehindData(Random& random, const FixtureFile& file, std::string& bytes)
+{
+    const auto wordAt = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    std::vector<std::size_t> pointers;
+    for (std::size_t at = 0; at + 4 <= std::min<std::size_t>(bytes.size(), 4096); at += 4)
+        if (wordAt(at) > at + 4 && wordAt(at) < bytes.size())
+            pointers.push_back(at);
+    if (pointers.empty())
+        return FlipBits(random, file, bytes);
+    const std::size_t at = pointers[Below(random, pointers.size())];
+    const std::uint32_t from = wordAt(at);
+    const std::size_t length = std::min<std::size_t>(bytes.size() - from, 1 + Below(random, 4096));
+    const std::size_t to = (bytes.size() + 2047) / 2048 * 2048;
+    const std::string moved = bytes.substr(from, length);
+    bytes.resize(to, '\0');
+    bytes += moved;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(to >> (8 * i));
+    return "copy " + std::to_string(length) + " bytes at " + Hex(from) + " behind the data to " + Hex(to) +
+           " and point the u32 LE at " + Hex(at) + " there";
+}
+
 std::string MutateFile(Random& random, const FixtureFile& file, std::string& bytes)
 {
     if (bytes.size() < 4)
         return AppendJunk(random, bytes);
     if (file.scope == Scope::LengthOnly)
         return Below(random, 2) == 0 ? Cut(random, bytes) : AppendJunk(random, bytes);
-    // Weights: flips 3, words 3, names 2, cut 1, junk 1.
-    const std::size_t kind = Below(random, 10);
+    // Weights: flips 3, words 3, names 2, cut 1, junk 1, empty name 1, moved table 1.
+    const std::size_t kind = Below(random, 12);
     if (kind < 3)
         return FlipBits(random, file, bytes);
     if (kind < 6)
@@ -157,6 +196,10 @@ std::string MutateFile(Random& random, const FixtureFile& file, std::string& byt
         return WriteHostileName(random, file, bytes);
     if (kind < 9)
         return Cut(random, bytes);
+    if (kind < 10)
+        return EmptyName(random, file, bytes);
+    if (kind < 11)
+        return MoveBehindData(random, file, bytes);
     return AppendJunk(random, bytes);
 }
 

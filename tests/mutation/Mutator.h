@@ -19,7 +19,8 @@ struct MutatedCase {
 // Case 0 is the fixture as it is; every other case applies one or two
 // mutations chosen by the seed: bit flips, a 32-bit word set to 0,
 // 0xFFFFFFFF, 0x7FFFFFFF or the file's size (either byte order), a cut, junk
-// appended, or a hostile name written over a name.
+// appended, a hostile or empty name written over a name, or what a header
+// word points at copied behind the data with the word moved to it.
 MutatedCase Mutate(const Fixture& fixture, std::uint64_t seed, unsigned caseNumber);
 
 // Names that try to leave the folder, forge list lines or upset a parser.

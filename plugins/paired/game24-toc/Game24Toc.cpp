@@ -19,6 +19,13 @@
 // whole sectors. The list gives every start from the beginning of the file;
 // the input is never written. REBUILDLBA moves every entry of the NEW- file to
 // the same origin, then writes the relink list's starts and sizes.
+//
+// An entry of another kind has no list line and no size, so Rebuild File
+// carries no data for it: its start stays where it is when it points into the
+// kept head or past the original's end, moves with the file entry whose data
+// holds it, and otherwise the rebuild refuses rather than leave it pointing
+// at another entry's bytes.
+#include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "PluginExports.h"
 #include "StepConstants.h"
@@ -26,6 +33,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -153,6 +161,33 @@ void CheckLine(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
                     context.Paths().newPatched.c_str());
 }
 
+// Where a listed file entry lay and where it goes, in sectors from the
+// file's start.
+struct MovedFile {
+    std::uint64_t oldStart = 0;
+    std::uint64_t oldSectors = 0;
+    std::uint32_t newStart = 0;
+};
+
+// The new start of an entry of another kind that lay at oldStart.
+std::uint32_t NewStartOfOther(kelvo::RebuildContext& context, const std::vector<MovedFile>& files, std::uint64_t j,
+                              std::int64_t oldStart, std::uint64_t headSectors)
+{
+    std::uint64_t originalSize = 0;
+    if (!GetFileSize(context.Paths().bigFile, originalSize))
+        kelvo::Fail("Code 301 - Error Opening %s", context.Paths().bigFile.c_str());
+    const auto start = static_cast<std::uint64_t>(std::max<std::int64_t>(oldStart, 0));
+    if (oldStart < 0 || start < headSectors || start * kSectorSize >= originalSize)
+        return static_cast<std::uint32_t>(oldStart);
+    for (const MovedFile& file : files)
+        if (start >= file.oldStart && start - file.oldStart < std::max<std::uint64_t>(file.oldSectors, 1))
+            return static_cast<std::uint32_t>(start - file.oldStart + file.newStart);
+    kelvo::Fail("Code 408k - Error!!! entry %llu of %s is not a file, so it has no list line, and its data at sector "
+                "%08llX lies outside the head and outside every listed file: the rebuilt file would not hold it",
+                static_cast<unsigned long long>(j), context.Paths().bigFile.c_str(),
+                static_cast<unsigned long long>(start));
+}
+
 // Every entry moves to the origin the list counts from; then each line's
 // entry takes its new start, and its file record its new size.
 void MoveEntriesAndWriteLines(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>& lines)
@@ -162,19 +197,39 @@ void MoveEntriesAndWriteLines(kelvo::RebuildContext& context, const std::vector<
         return;
     std::string table(static_cast<std::size_t>(kEntry.size * shape.entries), '\0');
     context.ReadTarget(kEntryTable, table.data(), table.size());
+    const auto entryAt = [&table](std::uint64_t j) {
+        return reinterpret_cast<unsigned char*>(table.data()) + kEntry.size * j;
+    };
+    const auto isFile = [](const unsigned char* entry) {
+        return (entry[kKindField] | entry[kKindField + 1] << 8) == kFileKind;
+    };
     std::vector<std::uint64_t> fileRecordOf(shape.entries, 0);
     std::uint64_t files = 0;
-    for (std::uint64_t j = 0; j < shape.entries; ++j) {
-        unsigned char* entry = reinterpret_cast<unsigned char*>(table.data()) + kEntry.size * j;
-        const std::uint32_t stored = kelvo::LoadLE32(entry);
-        const auto moved = static_cast<std::uint32_t>(shape.FromFileStart(stored));
-        kelvo::StoreLE32(entry, (stored & ~kSectorBits) | (moved & kSectorBits));
-        if ((entry[kKindField] | entry[kKindField + 1] << 8) == kFileKind)
+    for (std::uint64_t j = 0; j < shape.entries; ++j)
+        if (isFile(entryAt(j)))
             fileRecordOf[j] = files++;
-    }
     if (files > shape.fileRecords)
         kelvo::Fail("Code 401t - Error!!! %s lists more file entries than file records",
                     context.Paths().newPatched.c_str());
+
+    std::vector<MovedFile> moved;
+    std::uint64_t headSectors = UINT64_MAX;
+    for (const kelvo::RelinkLine& line : lines) {
+        const std::uint64_t j = (line.values.lbaPos - kEntryTable) / kEntry.size;
+        const std::int64_t oldStart = shape.FromFileStart(kelvo::LoadLE32(entryAt(j)));
+        const std::uint32_t oldSize = context.TargetU32LE(shape.FileRecordAt(fileRecordOf[j]) + 4);
+        moved.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(oldStart, 0)),
+                         (std::uint64_t{oldSize} + kSectorSize - 1) / kSectorSize, line.values.startLba});
+        headSectors = std::min<std::uint64_t>(headSectors, line.values.startLba);
+    }
+    for (std::uint64_t j = 0; j < shape.entries; ++j) {
+        unsigned char* entry = entryAt(j);
+        const std::uint32_t stored = kelvo::LoadLE32(entry);
+        std::uint32_t start = static_cast<std::uint32_t>(shape.FromFileStart(stored));
+        if (!isFile(entry) && !lines.empty())
+            start = NewStartOfOther(context, moved, j, shape.FromFileStart(stored), headSectors);
+        kelvo::StoreLE32(entry, (stored & ~kSectorBits) | (start & kSectorBits));
+    }
     context.Write(kelvo::RelinkLine{}, kEntryTable, table.data(), table.size());
 
     for (const kelvo::RelinkLine& line : lines) {

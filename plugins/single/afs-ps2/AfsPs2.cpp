@@ -17,7 +17,10 @@
 //
 // A name table that lies behind the head (usually behind the last entry) is
 // listed as one more entry, so the rebuild carries it over and patches its
-// pair like any entry's.
+// pair like any entry's. Where entry 0's data begins right behind the pair's
+// offset word, the size word is entry data: the table then has its fixed
+// size of one 48-byte record per entry. The rebuilt file's head reaches to
+// the next 2048-byte boundary, so there the whole pair is written.
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -29,6 +32,8 @@ constexpr std::uint64_t kCountOffset = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr kelvo::RecordLayout kPair = {.size = 8, .fields = kelvo::kStartAndSizeFields};
 constexpr std::uint64_t kAlignment = 2048;
+constexpr std::uint32_t kNameRecordSize = 48;
+constexpr kelvo::RecordLayout kOffsetOnly = {.size = 8, .fields = std::span(kelvo::kStartAndSizeFields).first(1)};
 
 const char* ExtensionOf(kelvo::InputFile& afs, std::uint32_t offset, std::uint32_t size, std::uint32_t index)
 {
@@ -49,12 +54,17 @@ const char* ExtensionOf(kelvo::InputFile& afs, std::uint32_t offset, std::uint32
 
 // The name table, when the rebuild would otherwise drop it: it lies wholly
 // in the file, behind the head Rebuild File keeps.
-void ListNameTable(kelvo::ExtractContext& context, std::uint64_t namePair, std::uint32_t count, std::uint64_t head)
+// firstStart: where the first entry's data begins.
+void ListNameTable(kelvo::ExtractContext& context, std::uint64_t namePair, std::uint32_t count, std::uint64_t head,
+                   std::uint64_t firstStart)
 {
     kelvo::InputFile& afs = context.Input();
-    if (count == 0 || namePair + kPair.size > afs.Size())
+    if (count == 0 || namePair + 4 > firstStart || namePair + kPair.size > afs.Size())
         return;
-    LbaListEntry table = kelvo::ReadRecord(afs, namePair, kPair, count);
+    const bool sizeIsEntryData = namePair + kPair.size > firstStart;
+    LbaListEntry table = kelvo::ReadRecord(afs, namePair, sizeIsEntryData ? kOffsetOnly : kPair, count);
+    if (sizeIsEntryData)
+        table.fileSize = kNameRecordSize * count;
     if (table.fileSize == 0 || table.startLba < head || table.startLba > afs.Size() ||
         table.fileSize > afs.Size() - table.startLba)
         return;
@@ -78,8 +88,11 @@ void ListEntries(kelvo::ExtractContext& context)
     const auto alignedHead = static_cast<std::uint32_t>(
         std::min<std::uint64_t>({(tableEnd + kAlignment - 1) / kAlignment * kAlignment, afs.Size(), UINT32_MAX}));
     std::uint64_t head = UINT64_MAX;
+    std::uint64_t firstStart = UINT64_MAX;
     for (std::uint32_t i = 0; i < count; ++i) {
         LbaListEntry entry = kelvo::ReadRecord(afs, kTableOffset + kPair.size * i, kPair, i);
+        if (entry.fileSize > 0)
+            firstStart = std::min<std::uint64_t>(firstStart, entry.startLba);
         entry.fileName = kelvo::FormatEntryName("FILE%06u.%s", i, ExtensionOf(afs, entry.startLba, entry.fileSize, i));
         const bool insideHeader = entry.startLba < tableEnd;
         head = std::min<std::uint64_t>(head, insideHeader ? alignedHead : entry.startLba);
@@ -87,7 +100,7 @@ void ListEntries(kelvo::ExtractContext& context)
         if (insideHeader)
             context.Entries().SetLastIndexWord(alignedHead);
     }
-    ListNameTable(context, namePair, count, head);
+    ListNameTable(context, namePair, count, head, firstStart);
 }
 
 constexpr kelvo::PluginDescriptor kAfsPs2 = {

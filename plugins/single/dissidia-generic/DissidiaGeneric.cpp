@@ -159,6 +159,7 @@ constexpr kelvo::PluginDescriptor kDissidiaGeneric = {
     .extract = ListEntries,
     .rebuildLine = PatchEntry,
     .afterLines = StoreBankLength,
+    .inPlace = {.patchesBehindHead = true},
 };
 
 } // namespace

@@ -110,6 +110,7 @@ constexpr kelvo::PluginDescriptor kFieldCmdWad = {
     .record = kRecord,
     .rebuildLine = PatchRecordAndName,
     .afterLines = RequireRoomForNames,
+    .inPlace = {.patchesBehindHead = true},
 };
 
 } // namespace

@@ -130,7 +130,8 @@ constexpr kelvo::PluginDescriptor kGame24Bin = {
     .magic = {.bytes = "TOCS"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
-    .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening "},
+    .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening ",
+                .patchesBehindHead = true},
     .extractWhole = ExtractWhole,
 };
 

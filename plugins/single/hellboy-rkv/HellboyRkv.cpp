@@ -12,6 +12,9 @@
 // bytes, so on rebuild they move with it and their offsets are relinked by
 // the package's shift. An entry there that lies outside the package's bytes
 // is listed like any other, so its data is never left behind.
+//
+// The table and its names may lie anywhere, also behind the data: there the
+// rebuild carries them to the end of the new file and moves T.
 #include "HelperRoutines.h"
 #include "HelperSource.h"
 #include "PluginExports.h"
@@ -34,6 +37,19 @@ constexpr kelvo::RecordField kFields[] = {
 constexpr kelvo::RecordLayout kRecord = {.size = 20, .fields = kFields, .lbaPos = 8};
 
 constexpr std::size_t kNoPackage = SIZE_MAX;
+
+// The table runs on into the names; the last name ends the region.
+std::uint64_t TableAndNamesEnd(kelvo::InputFile& rkv, std::uint64_t table)
+{
+    const std::uint32_t count = rkv.U32LE(kCountOffset);
+    return kelvo::EndOfRecordNames(rkv, table + kRecord.size * std::uint64_t{count}, table, count, kRecord.size);
+}
+
+constexpr kelvo::PointedRegion kRegions[] = {
+    {.what = "the entry table and its names",
+     .start = kelvo::HeaderWord{.offset = kTableOffsetField},
+     .end = TableAndNamesEnd},
+};
 
 struct RkvEntry {
     LbaListEntry values;
@@ -91,14 +107,13 @@ void ListEntries(kelvo::ExtractContext& context)
             context.Entries().Add(std::move(entry.values));
 }
 
-// The rebuilt file's table still holds the original offsets (it lies in the
-// head Rebuild File keeps), so the packed entries and their packages are
-// found as the listing found them.
+// The packed entries and their packages are found in the original as the
+// listing found them (the rebuilt file may hold its table elsewhere).
 void RelinkPackedEntries(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>& lines)
 {
     kelvo::InputFile rkv;
-    if (!rkv.Open(context.Paths().newPatched))
-        kelvo::Fail("Code 401 - Error Opening %s", context.Paths().newPatched.c_str());
+    if (!rkv.Open(context.Paths().bigFile))
+        kelvo::Fail("Code 301 - Error Opening %s", context.Paths().bigFile.c_str());
     const std::vector<RkvEntry> entries = ReadEntries(rkv);
 
     std::unordered_map<std::uint32_t, std::size_t> byPosition;
@@ -115,8 +130,14 @@ void RelinkPackedEntries(kelvo::RebuildContext& context, const std::vector<kelvo
         const auto line = packageLines.find(entry.package);
         if (line == packageLines.end())
             continue;  // the package was not relinked: it and its contents stay where they are
-        const std::uint64_t moved = std::uint64_t{entry.values.startLba} - entries[entry.package].values.startLba +
-                                    line->second->values.startLba;
+        const std::uint64_t inPackage = std::uint64_t{entry.values.startLba} - entries[entry.package].values.startLba;
+        // A package cut short no longer carries what was packed at its end.
+        if (inPackage + entry.values.fileSize > line->second->values.fileSize)
+            kelvo::Fail("Code 408 - Error!!! %s, packed in the package of line %ld of %s, ends past the package's "
+                        "new %u bytes: it would be lost",
+                        entry.values.fileName.c_str(), line->second->number, context.Paths().relinkList.c_str(),
+                        line->second->values.fileSize);
+        const std::uint64_t moved = inPackage + line->second->values.startLba;
         if (moved > UINT32_MAX)
             kelvo::Fail("Code 408 - Error!!! %s, packed in the package of line %ld of %s, would start beyond 4 GiB",
                         entry.values.fileName.c_str(), line->second->number, context.Paths().relinkList.c_str());
@@ -134,6 +155,7 @@ constexpr kelvo::PluginDescriptor kHellboyRkv = {
     .trailer = {.headerTag = "RKV2 Header"},
     .extract = ListEntries,
     .record = kRecord,
+    .regions = kRegions,
     .afterLines = RelinkPackedEntries,
 };
 

@@ -7,7 +7,9 @@
 //   D + 20       first name record: u32 length L, L name bytes, 15 bytes
 //                not read; the next record's length lies L + 19 bytes on
 //
-// The k-th name belongs to the entry with the k-th smallest offset.
+// The k-th name belongs to the entry with the k-th smallest offset. The name
+// directory may also lie behind the data: the rebuild then carries it to the
+// new end and moves D.
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -27,6 +29,20 @@ constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileSize, .offset = 8},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields, .lbaPos = 4};
+
+// The directory's 20 leading bytes, then one record per entry.
+std::uint64_t NameDirectoryEnd(kelvo::InputFile& rcf, std::uint64_t directory)
+{
+    const std::uint32_t count = rcf.U32LE(kCountOffset);
+    std::uint64_t nameRecord = directory + kFirstNameRecord;
+    for (std::uint32_t k = 0; k < count && nameRecord < rcf.Size(); ++k)
+        nameRecord += rcf.U32LE(nameRecord) + kNameRecordExtra;
+    return std::min(nameRecord, rcf.Size());
+}
+
+constexpr kelvo::PointedRegion kRegions[] = {
+    {.what = "the name directory", .start = kelvo::HeaderWord{.offset = kDirectoryOffset}, .end = NameDirectoryEnd},
+};
 
 std::string ReadName(kelvo::InputFile& rcf, std::uint64_t nameRecord, std::uint32_t length, std::size_t entry)
 {
@@ -70,6 +86,7 @@ constexpr kelvo::PluginDescriptor kRcfGeneric = {
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
     .record = kRecord,
+    .regions = kRegions,
 };
 
 } // namespace

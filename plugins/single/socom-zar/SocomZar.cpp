@@ -10,7 +10,9 @@
 //                       u32 offset from the data area, u32 size, u32 (kept)
 //   data area           100 + 16A + B, rounded up to 2048
 //
-// Entries are listed in data order; each name carries its table place.
+// Entries are listed in data order; each name carries its table place. Each
+// record points at its name on its own, so names that lie behind the data
+// cannot be moved by one word: the rebuild refuses such an archive.
 #include "ByteOrder.h"
 #include "PluginExports.h"
 
@@ -36,26 +38,57 @@ std::uint64_t DataBase(std::uint32_t records, std::uint32_t block)
     return (end + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
 }
 
+struct Table {
+    std::uint64_t offset = 0;
+    std::uint32_t count = 0;
+    std::uint32_t nameBase = 0;
+};
+
+Table TableOf(kelvo::InputFile& zar)
+{
+    const std::uint32_t block = zar.U32LE(kCountsOffset + 4);
+    Table table{kHeaderSize + block + 16, 0, zar.U32LE(kCountsOffset + 8)};
+    table.count = zar.U32LE(table.offset - 4);
+    zar.CheckTable(table.offset, table.count, kRecord.size, "the entry table");
+    return table;
+}
+
+std::uint64_t NameAt(const Table& table, std::uint32_t nameOffset)
+{
+    return kHeaderSize + static_cast<std::uint32_t>(nameOffset - table.nameBase);
+}
+
+// From the first name to the end of the last one, wherever they lie.
+kelvo::RegionSpan NamesSpan(kelvo::InputFile& zar)
+{
+    const Table table = TableOf(zar);
+    kelvo::RegionSpan span{UINT64_MAX, 0};
+    for (std::uint32_t i = 0; i < table.count; ++i) {
+        const std::uint64_t name = NameAt(table, zar.U32LE(table.offset + kRecord.size * std::uint64_t{i}));
+        span.start = std::min(span.start, name);
+        span.end = std::max(span.end, name + zar.String(name, kMaxStoredName).size() + 1);
+    }
+    return table.count == 0 ? kelvo::RegionSpan{} : span;
+}
+
+constexpr kelvo::PointedRegion kRegions[] = {
+    {.what = "the entry names", .locate = NamesSpan},
+};
+
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& zar = context.Input();
-    const std::uint32_t records = zar.U32LE(kCountsOffset);
-    const std::uint32_t block = zar.U32LE(kCountsOffset + 4);
-    const std::uint32_t nameBase = zar.U32LE(kCountsOffset + 8);
-    const std::uint64_t dataBase = DataBase(records, block);
-    const std::uint64_t table = kHeaderSize + block + 16;
-    const std::uint32_t count = zar.U32LE(table - 4);
-    zar.CheckTable(table, count, kRecord.size, "the entry table");
+    const Table table = TableOf(zar);
+    const std::uint64_t dataBase = DataBase(zar.U32LE(kCountsOffset), zar.U32LE(kCountsOffset + 4));
 
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t record = table + kRecord.size * std::uint64_t{i};
+    for (std::uint32_t i = 0; i < table.count; ++i) {
+        const std::uint64_t record = table.offset + kRecord.size * std::uint64_t{i};
         LbaListEntry entry = kelvo::ReadRecord(zar, record, kRecord, i);
         const std::uint64_t start = dataBase + zar.U32LE(record + 4);
         if (start > UINT32_MAX)
             kelvo::FailDamaged(zar.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
         entry.startLba = static_cast<std::uint32_t>(start);
-        const std::uint32_t nameOffset = zar.U32LE(record) - nameBase;
-        std::string name = zar.String(kHeaderSize + nameOffset, kMaxStoredName);
+        std::string name = zar.String(NameAt(table, zar.U32LE(record)), kMaxStoredName);
         std::replace(name.begin(), name.end(), '!', 'A');
         entry.fileName = kelvo::FormatEntryName("%06u-%s", i, name.c_str());
         context.Entries().Add(std::move(entry));
@@ -83,6 +116,7 @@ constexpr kelvo::PluginDescriptor kSocomZar = {
     .extract = ListEntries,
     .record = kRecord,
     .rebuildLine = WriteEntry,
+    .regions = kRegions,
 };
 
 } // namespace

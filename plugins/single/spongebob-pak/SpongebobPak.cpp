@@ -6,6 +6,9 @@
 //   +16         u32 B: offset of the name area
 //   +20         u32 entry count N
 //   +24 + 12i   u32 name offset from B, u32 offset, u32 size of entry i
+//
+// A name area behind the data is carried to the new end by the rebuild, and
+// B moved.
 #include "FileLengthField.h"
 #include "PluginExports.h"
 
@@ -23,6 +26,15 @@ constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileSize, .offset = 8},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields, .lbaPos = 4};
+
+std::uint64_t NameAreaEnd(kelvo::InputFile& pak, std::uint64_t nameArea)
+{
+    return kelvo::EndOfRecordNames(pak, nameArea, kTableOffset, pak.U32LE(kCountOffset), kRecord.size);
+}
+
+constexpr kelvo::PointedRegion kRegions[] = {
+    {.what = "the name area", .start = kelvo::HeaderWord{.offset = kNameAreaOffset}, .end = NameAreaEnd},
+};
 
 void ListEntries(kelvo::ExtractContext& context)
 {
@@ -48,6 +60,7 @@ constexpr kelvo::PluginDescriptor kSpongebobPak = {
     .trailer = {.headerTag = "kcap Header"},
     .extract = ListEntries,
     .record = kRecord,
+    .regions = kRegions,
     .afterLines = kelvo::StoreFileLengthAt<kLengthOffset>,
 };
 

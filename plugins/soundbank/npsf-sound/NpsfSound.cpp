@@ -89,6 +89,7 @@ constexpr kelvo::PluginDescriptor kNpsfSound = {
     .extract = ListBlocks,
     .magic = {.bytes = "NPS"},
     .rebuildLine = SilenceChangedEntry,
+    .inPlace = {.patchesBehindHead = true},
 };
 
 } // namespace

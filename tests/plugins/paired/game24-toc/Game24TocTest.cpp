@@ -197,3 +197,24 @@ TEST_F(Game24Toc, RoundTripThroughTheFourSteps)
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+// An entry of another kind gets no list line, so Rebuild File carries no data
+// for it: pointing at a sector of its own between the files, it would be left
+// pointing at another entry's bytes, and the rebuild refuses; pointing into a
+// file's data, it moves with that file (the round trip above).
+TEST_F(Game24Toc, AnotherKindWithDataOfItsOwnIsRefusedOnRebuild)
+{
+    kit::FixtureBytes toc;
+    toc.Raw(fixture::GroupToc({{1, fixture::kTocFileKind, 0x20, "dat"}, {2, 0x0001}, {3, fixture::kTocFileKind, 0x10, "bin"}}))
+        .PadTo(2048)
+        .Raw(std::string(0x20, 'a'))
+        .PadTo(2 * 2048)
+        .Raw("data of the other kind")
+        .PadTo(3 * 2048)
+        .Raw(std::string(0x10, 'b'));
+    dir.Write("GROUP.TOC", toc.Bytes());
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "GROUP.TOC", "GROUP.TOC", {std::string(0x20, 'a'), std::string(0x10, 'b')}},
+        nullptr);
+    EXPECT_NE(problem.find("first pass: Code 408k - Error!!! entry 1 of"), std::string::npos) << problem;
+}

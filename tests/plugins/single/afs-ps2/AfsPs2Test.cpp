@@ -1,6 +1,7 @@
 #include "AfsPs2Fixture.h"
 
 #include "FixtureBytes.h"
+#include "ListFile.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
 #include "ScratchFolder.h"
@@ -12,6 +13,12 @@ namespace {
 using afsfixture::AfsEntry;
 using afsfixture::LayOutAfsEntries;
 using afsfixture::MakeAfs;
+
+// The name table is carried as it is; the kit resizes only entries.
+bool NotTheNameTable(const LbaListEntry& entry)
+{
+    return !entry.fileName.ends_with(".names");
+}
 
 const std::string kAdx = std::string("\x80\x00\x00\x24", 4) + std::string(60, 'a');
 const std::string kNestedAfs = std::string("AFS\0", 4) + std::string(60, 'n');
@@ -198,14 +205,17 @@ TEST_F(AfsPs2, RoundTripThroughTheFourSteps)
                 data.push_back(entry.data);
             data.push_back(nameTable);
             const std::string problem = kit::CheckRoundTrip(
-                {plugin.Path(), folder.Path(), "SOUND.AFS", "", data}, [grow](const std::string& extracted) {
+                {plugin.Path(), folder.Path(), "SOUND.AFS", "", data, false, NotTheNameTable},
+                [grow](const std::string& extracted) {
                     if (grow)
                         kit::GrowFirstEntry(extracted);
                 });
             EXPECT_EQ(problem, "");
             const std::string rebuilt = folder.Read("NEW-SOUND.AFS");
+            const auto listed = kit::ReadList(folder.File("SOUND.AFS-LBA.TXT"), 3);
             for (std::size_t i = 0; i < c.entries.size(); ++i) {
-                const std::string& entryData = c.entries[i].data;
+                // As edited: the kit grows one entry and shrinks another.
+                const std::string entryData = folder.Read("@SOUND.AFS/" + listed[i].fileName);
                 const std::uint32_t start = kit::LoadU32LE(rebuilt, 8 + 8 * i);
                 EXPECT_TRUE(rebuilt.substr(start, entryData.size()) == entryData) << "entry " << i;
                 EXPECT_EQ(start % 2048, 0u) << "entry " << i << " stays on the archive's alignment";
@@ -217,4 +227,24 @@ TEST_F(AfsPs2, RoundTripThroughTheFourSteps)
             EXPECT_TRUE(rebuilt.substr(tableStart, nameTable.size()) == nameTable);
         }
     }
+}
+
+// Entry 0's data begins right behind the name-table pair's offset word, so
+// its size word is entry data: the table is carried with its fixed size of
+// one record per entry, and the rebuilt pair, now in the head, names it whole.
+TEST_F(AfsPs2, NameTableWhoseSizeWordIsEntryDataIsCarried)
+{
+    const std::vector<AfsEntry> entries = {{8 + 8 * 2 + 4, 0x100, std::string(0x100, 'Q')},
+                                           {2048, 0x300, std::string(0x300, 'R')}};
+    const std::string original = MakeAfs(entries);
+    dir.Write("SOUND.AFS", original);
+    const std::uint32_t tableStart = kit::LoadU32LE(original, 8 + 8 * 2);
+    const std::string nameTable = original.substr(tableStart, 2 * 48);
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "SOUND.AFS", "", {entries[0].data, entries[1].data, nameTable}, false,
+         NotTheNameTable},
+        nullptr);
+    ASSERT_EQ(problem, "");
+    const std::string rebuilt = dir.Read("NEW-SOUND.AFS");
+    EXPECT_TRUE(rebuilt.substr(kit::LoadU32LE(rebuilt, 24), kit::LoadU32LE(rebuilt, 28)) == nameTable);
 }

@@ -165,9 +165,14 @@ TEST_F(Game24Bin, RoundTripThroughTheFourSteps)
 {
     const auto entries = fixture::SampleTocsEntries();
     dir.Write("GAMEDATA.1", MakeTocs(entries, "tail"));
-    // The last entry grows by a sector: its size is counted up to the last whole sector.
+    // The last entry grows by a sector: its size is counted up to the last whole sector. Every
+    // entry holds absolute sectors that the rebuild rewrites when it moves, so the folder comes
+    // back byte for byte only while none moves: the kit resizes no entry here
+    // (MovedEntriesCarryTheirSectorTablesAlong shows a move).
+    const auto noEntry = [](const LbaListEntry&) { return false; };
     const std::string problem = kit::CheckRoundTrip(
-        {plugin.Path(), dir.Path(), "GAMEDATA.1", "", fixture::TocsEntryData(entries)}, [](const std::string& folder) {
+        {plugin.Path(), dir.Path(), "GAMEDATA.1", "", fixture::TocsEntryData(entries), false, noEntry},
+        [](const std::string& folder) {
             std::ofstream(folder + "movie.pss", std::ios::binary | std::ios::app) << std::string(2048, 'g');
         });
     EXPECT_EQ(problem, "");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using fixture::MakeRkv;
@@ -120,22 +122,57 @@ TEST_F(HellboyRkv, HostileArchivesEndInAnError)
     kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.RKV", cases);
 }
 
+// A package carries what is packed in it, so it keeps its length here.
+bool NotAPackage(const LbaListEntry& entry)
+{
+    return !entry.fileName.ends_with(".BPK");
+}
+
 // The first entry grows, so the package moves; its packed entries must still
-// point at their own bytes in the rebuilt archive.
+// point at their own bytes in the rebuilt archive. The header's T may also
+// point behind the data: Rebuild File keeps only the head, so the rebuild
+// carries the table and its names to the new end and moves T.
 TEST_F(HellboyRkv, RoundTripThroughTheFourSteps)
+{
+    const auto entries = fixture::PackagedRkvEntries();
+    const struct {
+        const char* layout;
+        std::uint32_t table;
+        std::size_t minimumSize;
+    } layouts[] = {{"table before the data", fixture::kRkvTable, 0x1820}, {"table behind the data", 0x1820, 0}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.layout);
+        kit::ScratchFolder folder;
+        folder.Write("GAME.RKV", MakeRkv(entries, layout.minimumSize, layout.table));
+        const std::string problem = kit::CheckRoundTrip(
+            {plugin.Path(), folder.Path(), "GAME.RKV", "",
+             {entries[2].data, entries[3].data, entries[5].data, entries[0].data}, false, NotAPackage},
+            [](const std::string& extracted) { kit::GrowFirstEntry(extracted); });
+        ASSERT_EQ(problem, "");
+
+        const std::string rebuilt = folder.Read("NEW-GAME.RKV");
+        const std::uint32_t table = kit::LoadU32LE(rebuilt, 20);
+        if (layout.table != fixture::kRkvTable)
+            EXPECT_GT(table, 0x1820u) << "the table moved to the new end";
+        for (std::size_t i : {1, 4}) {
+            const std::uint32_t start = kit::LoadU32LE(rebuilt, fixture::RkvRecord(i, table) + 12);
+            const std::uint32_t size = kit::LoadU32LE(rebuilt, fixture::RkvRecord(i, table) + 8);
+            ASSERT_GT(start, 0x800u) << entries[i].name;
+            EXPECT_TRUE(rebuilt.substr(start, size) == entries[i].data) << entries[i].name;
+        }
+    }
+}
+
+// Cut short, a package would drop the entries packed at its end (they were
+// listed again on their own, over other bytes): the rebuild refuses.
+TEST_F(HellboyRkv, APackageCutShortIsRefused)
 {
     const auto entries = fixture::PackagedRkvEntries();
     dir.Write("GAME.RKV", MakeRkv(entries, 0x1820));
     const std::string problem = kit::CheckRoundTrip(
         {plugin.Path(), dir.Path(), "GAME.RKV", "", {entries[2].data, entries[3].data, entries[5].data, entries[0].data}},
-        [](const std::string& folder) { kit::GrowFirstEntry(folder); });
-    ASSERT_EQ(problem, "");
-
-    const std::string rebuilt = dir.Read("NEW-GAME.RKV");
-    for (std::size_t i : {1, 4}) {
-        const std::uint32_t start = kit::LoadU32LE(rebuilt, fixture::RkvRecord(i) + 12);
-        const std::uint32_t size = kit::LoadU32LE(rebuilt, fixture::RkvRecord(i) + 8);
-        ASSERT_GT(start, 0x800u) << entries[i].name;
-        EXPECT_TRUE(rebuilt.substr(start, size) == entries[i].data) << entries[i].name;
-    }
+        [](const std::string& folder) { std::filesystem::resize_file(folder + "pack/a.BPK", 0x180); });
+    EXPECT_NE(problem.find("first pass: Code 408 - Error!!! pack\\x.dat, packed in the package of line 2"),
+              std::string::npos)
+        << problem;
 }

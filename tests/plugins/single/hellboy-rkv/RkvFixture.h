@@ -1,6 +1,6 @@
-// RKV2 archives made in code: the count at 4, the table at T = 32 (20-byte
-// records in the order given), the names right behind it, entry data at the
-// records' offsets.
+// RKV2 archives made in code: the count at 4, the table at T (32 unless
+// given: 20-byte records in the order given), the names right behind it,
+// entry data at the records' offsets.
 #pragma once
 
 #include "FixtureBytes.h"
@@ -18,12 +18,16 @@ struct RkvEntry {
 
 constexpr std::uint32_t kRkvTable = 32;
 
-inline std::uint32_t RkvRecord(std::size_t i) { return kRkvTable + 20 * static_cast<std::uint32_t>(i); }
+inline std::uint32_t RkvRecord(std::size_t i, std::uint32_t table = kRkvTable)
+{
+    return table + 20 * static_cast<std::uint32_t>(i);
+}
 
-inline std::string MakeRkv(const std::vector<RkvEntry>& entries, std::size_t minimumSize = 0x800)
+inline std::string MakeRkv(const std::vector<RkvEntry>& entries, std::size_t minimumSize = 0x800,
+                           std::uint32_t table = kRkvTable)
 {
     kit::FixtureBytes rkv;
-    rkv.Raw("RKV2").U32LE(static_cast<std::uint32_t>(entries.size())).At(20).U32LE(kRkvTable).PadTo(kRkvTable);
+    rkv.Raw("RKV2").U32LE(static_cast<std::uint32_t>(entries.size())).At(20).U32LE(table).PadTo(table);
     std::string names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         rkv.U32LE(static_cast<std::uint32_t>(names.size())).U32LE(0x44440000 + static_cast<std::uint32_t>(i));

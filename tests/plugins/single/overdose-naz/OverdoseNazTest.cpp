@@ -146,5 +146,8 @@ TEST_F(OverdoseNaz, RoundTripThroughTheFourSteps)
         std::ofstream(folder + "File000001.at3", std::ios::binary | std::ios::app) << std::string(5000, 'e');
         std::ofstream(folder + "File000001.flg", std::ios::binary) << fixture::NazDescriptor(0x304 + 5000);
     };
-    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.NAZ", "", data}, edit), "");
+    // Each header keeps its length and each descriptor repeats its data's
+    // size, so the kit resizes no piece on its own: the edit above grows one.
+    const auto noPiece = [](const LbaListEntry&) { return false; };
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GAME.NAZ", "", data, false, noPiece}, edit), "");
 }

@@ -19,19 +19,20 @@ struct RcfEntry {
 
 constexpr std::uint32_t kRcfKeptWord = 0xC0FFEE00;
 
-// The name directory at 0x200; a name record holds 15 bytes behind its name.
-inline std::string MakeRcf(const std::vector<RcfEntry>& entries, std::size_t minimumSize = 0x1000)
+// The name directory at 0x200 unless given; a name record holds 15 bytes
+// behind its name.
+inline std::string MakeRcf(const std::vector<RcfEntry>& entries, std::size_t minimumSize = 0x1000,
+                           std::uint32_t directory = 0x200)
 {
-    constexpr std::uint32_t kDirectory = 0x200;
     kit::FixtureBytes rcf;
-    rcf.Raw("RADCORE CEMENT LIBRARY").At(44).U32LE(kDirectory).At(56).U32LE(static_cast<std::uint32_t>(entries.size()));
+    rcf.Raw("RADCORE CEMENT LIBRARY").At(44).U32LE(directory).At(56).U32LE(static_cast<std::uint32_t>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i)
         rcf.U32LE(kRcfKeptWord + static_cast<std::uint32_t>(i)).U32LE(entries[i].start).U32LE(entries[i].size);
     std::vector<const RcfEntry*> byStart;
     for (const RcfEntry& e : entries)
         byStart.push_back(&e);
     std::stable_sort(byStart.begin(), byStart.end(), [](auto* a, auto* b) { return a->start < b->start; });
-    rcf.PadTo(kDirectory).Raw(std::string(20, 'd'));
+    rcf.PadTo(directory).Raw(std::string(20, 'd'));
     for (const RcfEntry* e : byStart)
         rcf.U32LE(static_cast<std::uint32_t>(e->name.size())).Raw(e->name).Raw(std::string(15, 'x'));
     rcf.PadTo(minimumSize);

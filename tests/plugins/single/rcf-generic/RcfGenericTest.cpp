@@ -105,3 +105,15 @@ TEST_F(RcfGeneric, RoundTripThroughTheFourSteps)
         [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+// D may point behind the data: the rebuild carries the name directory to the
+// new end and moves D, so the NEW- file lists under the same names.
+TEST_F(RcfGeneric, NameDirectoryBehindTheDataIsCarried)
+{
+    const auto entries = fixture::SampleRcfEntries();
+    dir.Write("LATE.RCF", MakeRcf(entries, 0, 0x2001));
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "LATE.RCF", "", {entries[1].data, entries[2].data, entries[0].data}}, nullptr);
+    EXPECT_EQ(problem, "");
+    EXPECT_GT(kit::LoadU32LE(dir.Read("NEW-LATE.RCF"), 44), 0x2001u);
+}

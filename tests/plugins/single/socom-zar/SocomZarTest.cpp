@@ -122,3 +122,16 @@ TEST_F(SocomZar, RoundTripThroughTheFourSteps)
         [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+// Names behind the data list and extract, but each record points at its own
+// name, so no one word could move them: the rebuild refuses instead of
+// leaving names made of entry bytes.
+TEST_F(SocomZar, NamesBehindTheDataAreRefusedOnRebuild)
+{
+    const auto entries = fixture::SampleZarEntries();
+    dir.Write("LATE.ZAR", MakeZar(entries, 0, 0x1800, true));
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "LATE.ZAR", "", {entries[1].data, entries[2].data, entries[0].data}}, nullptr);
+    EXPECT_NE(problem.find("first pass: Code 408r"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the entry names"), std::string::npos) << problem;
+}

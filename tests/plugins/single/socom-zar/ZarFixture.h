@@ -24,9 +24,10 @@ inline std::size_t ZarDataBase(std::size_t records, std::size_t block)
     return (100 + 16 * records + block + 2047) / 2048 * 2048;
 }
 
-// blockPadding lengthens the name block, which moves the data area.
+// blockPadding lengthens the name block, which moves the data area;
+// namesBehindData leaves the block empty and puts the names after the data.
 inline std::string MakeZar(const std::vector<ZarEntry>& entries, std::size_t blockPadding = 0,
-                           std::size_t tailBytes = 0)
+                           std::size_t tailBytes = 0, bool namesBehindData = false)
 {
     std::string block;
     std::vector<std::uint32_t> nameOffsets;
@@ -35,6 +36,9 @@ inline std::string MakeZar(const std::vector<ZarEntry>& entries, std::size_t blo
         block += e.name;
         block += '\0';
     }
+    const std::string names = namesBehindData ? block : std::string();
+    if (namesBehindData)
+        block.clear();
     block.resize(block.size() + blockPadding, '\0');
     const std::uint32_t records = static_cast<std::uint32_t>(entries.size()) + 1;
     kit::FixtureBytes zar;
@@ -44,6 +48,12 @@ inline std::string MakeZar(const std::vector<ZarEntry>& entries, std::size_t blo
         zar.U32LE(nameOffsets[i]).U32LE(entries[i].offset).U32LE(entries[i].size).U32LE(0x5A5A0000 + static_cast<std::uint32_t>(i));
     const std::size_t base = ZarDataBase(records, block.size());
     zar.PadTo(base + tailBytes);
+    if (namesBehindData) {
+        const std::uint32_t shift = static_cast<std::uint32_t>(base + tailBytes - 100);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            zar.At(100 + block.size() + 16 + 16 * i).U32LE(nameOffsets[i] + shift);
+        zar.At(base + tailBytes).Raw(names);
+    }
     for (const ZarEntry& e : entries)
         if (!e.data.empty())
             zar.At(base + e.offset).Raw(e.data);

@@ -120,3 +120,18 @@ TEST_F(SpongebobPak, RoundTripThroughTheFourSteps)
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+// B may point behind the data: the rebuild carries the name area to the new
+// end, moves B and counts it in the archive's length.
+TEST_F(SpongebobPak, NameAreaBehindTheDataIsCarried)
+{
+    const auto entries = fixture::SampleKcapEntries();
+    dir.Write("LATE.PAK", MakeKcap(entries, 0, 0x2001));
+    std::vector<std::string> data;
+    for (const auto& entry : entries)
+        data.push_back(entry.data);
+    ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "LATE.PAK", "", data}, nullptr), "");
+    const std::string rebuilt = dir.Read("NEW-LATE.PAK");
+    EXPECT_GT(kit::LoadU32LE(rebuilt, 16), 0x2001u);
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, 12), rebuilt.size());
+}
