@@ -46,7 +46,11 @@ public:
     void SetStatusText(const CString&) override {}
     void SetProgress(int) override {}
     bool AbortRequested() override { return false; }
-    void SetPaneText(StatusPane, const CString&) override {}
+    void ShowFileName(const CString&) override {}
+    void ShowAmount(const CString&) override {}
+    void ShowPadding(int) override {}
+    void ShowListColumns(int) override {}
+    void ShowProgressRestart() override {}
 };
 
 std::string BenchFolder()

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "MessageSink.h"
-#include "StepFeedback.h"
+#include "StatusPane.h"
 
 #include <string>
 

@@ -259,7 +259,7 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
     if (list.columns > kMaxListColumns || list.columns < kMinListColumns)
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203B - Error invalid text format %s", names.lbaList.c_str()));
     inputs.listColumns = list.columns;
-    feedback.SetPaneText(StatusPane::PosSet, FormatString("%d", list.columns));
+    feedback.ShowListColumns(list.columns);
     if (head.records == 0)
         return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code mod 2 - Error!!! invalid size %s", names.lbaIndex.c_str()));
     if (list.badLine != 0)
@@ -319,8 +319,8 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         CString failure;
         if (head.multiPart && !source.SelectPart(entry.fileId, failure))
             return fail(AfterStep::Failed, BoxIcon::Information, failure);
-        feedback.SetPaneText(StatusPane::File, ShortEntryName(entry.fileName));
-        feedback.SetPaneText(StatusPane::Bytes, FormatString("%u bytes", entry.fileSize));
+        feedback.ShowFileName(ShortEntryName(entry.fileName));
+        feedback.ShowAmount(FormatString("%u bytes", entry.fileSize));
 
         std::string problem;
         if (!output.Create(planned.root, planned.relative, problem))

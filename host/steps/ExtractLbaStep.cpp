@@ -40,18 +40,18 @@ bool SortStartWords(BinaryFile& index, std::uint64_t records, StepFeedback& feed
         PumpMessages();
     }
     std::stable_sort(starts.begin(), starts.end());
-    feedback.SetPaneText(StatusPane::LastEnd, "  0%");
+    feedback.ShowProgressRestart();
     shown = -1;
     for (std::uint64_t k = 0; k < records; ++k) {
         kelvo::StoreLE32(data + k * kIndexRecordSize, starts[k]);
         const int percent = static_cast<int>((k + 1) * 100 / records);
         if (percent != shown) {
             feedback.SetProgress(shown = percent);
-            feedback.SetPaneText(StatusPane::Bytes, FormatString("%llu Files", static_cast<unsigned long long>(k + 1)));
+            feedback.ShowAmount(FormatString("%llu Files", static_cast<unsigned long long>(k + 1)));
         }
         PumpMessages();
     }
-    feedback.SetPaneText(StatusPane::Bytes, FormatString("%llu Files", static_cast<unsigned long long>(records)));
+    feedback.ShowAmount(FormatString("%llu Files", static_cast<unsigned long long>(records)));
     return index.WriteAt(0, bytes.data(), bytes.size());
 }
 
@@ -88,7 +88,7 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
         padding = static_cast<int>(kelvo::LoadLE32(word));
     }
     inputs.padding = padding;
-    feedback.SetPaneText(StatusPane::Padded, FormatString("%i", padding));
+    feedback.ShowPadding(padding);
 
     if (!SortStartWords(index, records, feedback) || !index.Close())
         return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
@@ -100,10 +100,10 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
         return Fail(feedback, AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 2201 - Error Opening %s", names.lbaList.c_str()));
     inputs.listColumns = columns;
-    feedback.SetPaneText(StatusPane::PosSet, FormatString("%d", columns));
+    feedback.ShowListColumns(columns);
 
     feedback.SetStatusText("Extracting LBA done !");
-    feedback.SetPaneText(StatusPane::File, names.lbaList.c_str());
+    feedback.ShowFileName(names.lbaList.c_str());
     LogTimed(feedback, "Extracting LBA done ");
     LogTimed(feedback, names.lbaList.c_str());
 

@@ -148,7 +148,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         padding = static_cast<int>(word);
     }
     inputs.padding = padding;
-    feedback.SetPaneText(StatusPane::Padded, FormatString("%i", padding));
+    feedback.ShowPadding(padding);
     c.padding = padding;
     c.alignment = AlignmentOf(padding);
     const bool sectors = StartsCountSectors(padding);
@@ -179,7 +179,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     if (c.columns > kMaxListColumns || c.columns < kMinListColumns + 1)
         return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3022 - Error invalid text format %s", listPath.c_str()));
     inputs.listColumns = c.columns;
-    feedback.SetPaneText(StatusPane::PosSet, FormatString("%d", c.columns));
+    feedback.ShowListColumns(c.columns);
     if (c.head.records == 0)
         return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
     if (list.badLine != 0)
@@ -246,7 +246,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     for (std::size_t number = 0; number < list.entries.size(); ++number) {
         const LbaListEntry& entry = list.entries[number].entry;
         const std::string& path = paths[number];
-        feedback.SetPaneText(StatusPane::File, ShortEntryName(entry.fileName));
+        feedback.ShowFileName(ShortEntryName(entry.fileName));
 
         if (compression.mode == "MODE3")
             RefillMode3Header(c, big, bigSize, entry, number, mode3);
@@ -277,7 +277,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return fail(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 307 - Error!!! [%s] would lie beyond what the list can address in %s",
                                      entry.fileName.c_str(), c.names.newBigFile.c_str()));
-        feedback.SetPaneText(StatusPane::Bytes, FormatString("%s bytes", Decimal(length).c_str()));
+        feedback.ShowAmount(FormatString("%s bytes", Decimal(length).c_str()));
 
         const FileCopier::Result copied =
             copier.Copy(entryFile.Descriptor(), 0, rebuilt.File().Descriptor(), position, length, entryHooks);
@@ -307,8 +307,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
     LogTimed(feedback, "Rebuilding FILES done");
     feedback.SetStatusText("Rebuilding FILES done ");
-    feedback.SetPaneText(StatusPane::File, "NEW-" + inputs.bigName);
-    feedback.SetPaneText(StatusPane::Bytes, FormatString("%s bytes", Decimal(position).c_str()));
+    feedback.ShowFileName("NEW-" + inputs.bigName);
+    feedback.ShowAmount(FormatString("%s bytes", Decimal(position).c_str()));
     feedback.SetProgress(100);
     LogTimed(feedback, c.names.newBigFile.c_str());
     LogTimed(feedback, FormatString("File Size : %s bytes", Decimal(position).c_str()));

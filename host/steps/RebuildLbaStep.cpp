@@ -41,13 +41,13 @@ StepResult RunRebuildLbaStep(StepInputs& inputs, StepFeedback& feedback)
         const int percent = static_cast<int>((i + 1) * 100 / records);
         if (percent != shown) {
             feedback.SetProgress(shown = percent);
-            feedback.SetPaneText(StatusPane::Bytes, FormatString("%llu Files", static_cast<unsigned long long>(i + 1)));
+            feedback.ShowAmount(FormatString("%llu Files", static_cast<unsigned long long>(i + 1)));
         }
         PumpMessages();
     }
-    feedback.SetPaneText(StatusPane::Bytes, FormatString("%llu Files", static_cast<unsigned long long>(records)));
+    feedback.ShowAmount(FormatString("%llu Files", static_cast<unsigned long long>(records)));
     feedback.SetStatusText("Rebuilding LBA done !");
-    feedback.SetPaneText(StatusPane::File, names.newPatched.c_str());
+    feedback.ShowFileName(names.newPatched.c_str());
     LogTimed(feedback, "Rebuilding LBA done");
     LogTimed(feedback, CString(names.newPatched.c_str()) + " <- LBA Table Patched");
 

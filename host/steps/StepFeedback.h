@@ -1,21 +1,20 @@
 // What the four steps report to the main window, beyond the feedback of any
-// long operation: the texts of the status-bar panes.
+// long operation. The steps say what happened; the window decides where it
+// shows.
 #pragma once
 
 #include "OperationFeedback.h"
 
-enum class StatusPane : int {
-    File = 0,      // file name
-    Bytes = 1,     // size or count
-    Status = 2,    // the step's status text
-    Padded = 3,    // Onpadding value, read back by steps 2 and 3
-    OpenCheck = 4, // open mode
-    PosSet = 5,    // number of list columns, read back by steps 2 and 3
-    Plugins = 6,   // "Idle" or "Plugins: %i"
-    LastEnd = 7,   // progress "%d%%"
-};
-
 class StepFeedback : public OperationFeedback {
 public:
-    virtual void SetPaneText(StatusPane pane, const CString& text) = 0;
+    // The file being worked on: an entry, the list written or the new big file.
+    virtual void ShowFileName(const CString& name) = 0;
+    // The size or count reached so far ("n bytes", "n Files").
+    virtual void ShowAmount(const CString& text) = 0;
+    // The padding Extract LBA found.
+    virtual void ShowPadding(int padding) = 0;
+    // The number of columns of the list.
+    virtual void ShowListColumns(int columns) = 0;
+    // A second pass over the same work begins; its progress starts again.
+    virtual void ShowProgressRestart() = 0;
 };

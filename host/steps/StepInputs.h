@@ -11,9 +11,9 @@ struct StepInputs {
     // Folders end with '/'.
     CString bigFolder, bigName;
     CString tableFolder, tableName;
-    int openMode = 1;          // the OPENCHECK pane
-    int padding = 0;           // the PADDED pane (set by Extract LBA, read by steps 2 and 3)
-    int listColumns = 0;       // the POSSET pane (set by steps 1 to 3)
+    int openMode = 1;          // how the chosen plug-in's files are opened
+    int padding = 0;           // set by Extract LBA, read by steps 2 and 3
+    int listColumns = 0;       // columns of the list (set by steps 1 to 3)
     PluginTrailer trailer;     // list suffix and compression settings of the chosen plug-in
     std::string pluginPath;    // the chosen plug-in's module file
     CString pluginFileName;    // its file name, for the log

@@ -46,7 +46,7 @@ bool CountListColumns(const std::string& listPath, int& columns, bool& empty);
 enum class RangeFit { Inside, StartsPastEnd, ReachesPastEnd };
 RangeFit FitListedRange(std::uint64_t start, std::uint64_t length, std::uint64_t fileSize, std::uint64_t tolerance);
 
-// The FILE pane shows a long name by its last component.
+// A long entry name is shown by its last component.
 CString ShortEntryName(const std::string& listName);
 
 std::string Decimal(std::uint64_t value);

@@ -87,12 +87,17 @@ private:
     // StepFeedback and WindowControls
     void ShowMessageBox(const CString& text, BoxIcon icon) override;
     void LogLine(const CString& text) override;
-    void SetPaneText(StatusPane pane, const CString& text) override;
     // StepFeedback
     void SetStatusText(const CString& text) override;
     void SetProgress(int percent) override;
     bool AbortRequested() override;
+    void ShowFileName(const CString& name) override;
+    void ShowAmount(const CString& text) override;
+    void ShowPadding(int padding) override;
+    void ShowListColumns(int columns) override;
+    void ShowProgressRestart() override;
     // WindowControls
+    void SetPaneText(StatusPane pane, const CString& text) override;
     void AppendPlainLog(const CString& text) override;
     void SetWindowTitle(const CString& title) override;
     void ShowBackground(const std::string& banner) override;

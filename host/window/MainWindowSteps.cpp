@@ -153,6 +153,32 @@ void MainWindow::SetProgress(int percent)
         m_progressBar->SetPos(percent, true);
 }
 
+void MainWindow::ShowFileName(const CString& name)
+{
+    SetPaneText(StatusPane::File, name);
+}
+
+void MainWindow::ShowAmount(const CString& text)
+{
+    SetPaneText(StatusPane::Bytes, text);
+}
+
+void MainWindow::ShowPadding(int padding)
+{
+    SetPaneText(StatusPane::Padded, FormatString("%i", padding));
+}
+
+void MainWindow::ShowListColumns(int columns)
+{
+    SetPaneText(StatusPane::PosSet, FormatString("%d", columns));
+}
+
+// The bar keeps its place; the pane starts again from nothing.
+void MainWindow::ShowProgressRestart()
+{
+    SetPaneText(StatusPane::LastEnd, "  0%");
+}
+
 bool MainWindow::AbortRequested()
 {
     PumpMessages();

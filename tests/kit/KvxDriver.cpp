@@ -43,7 +43,11 @@ public:
     void SetStatusText(const CString&) override {}
     void SetProgress(int) override {}
     bool AbortRequested() override { return false; }
-    void SetPaneText(StatusPane, const CString&) override {}
+    void ShowFileName(const CString&) override {}
+    void ShowAmount(const CString&) override {}
+    void ShowPadding(int) override {}
+    void ShowListColumns(int) override {}
+    void ShowProgressRestart() override {}
 };
 
 int RunSteps(const std::string& plugin, int lastStep, int argc, char** argv)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FourSteps.h"
+#include "StatusPane.h"
 #include "StepFeedback.h"
 
 #include <map>
@@ -19,7 +20,12 @@ public:
     void SetStatusText(const CString& text) override { panes[StatusPane::Status] = text.str(); }
     void SetProgress(int percent) override { progress.push_back(percent); }
     bool AbortRequested() override { return ++abortChecks > abortAfter; }
-    void SetPaneText(StatusPane pane, const CString& text) override { panes[pane] = text.str(); }
+    // Each report lands in the pane the window shows it in.
+    void ShowFileName(const CString& name) override { panes[StatusPane::File] = name.str(); }
+    void ShowAmount(const CString& text) override { panes[StatusPane::Bytes] = text.str(); }
+    void ShowPadding(int padding) override { panes[StatusPane::Padded] = std::to_string(padding); }
+    void ShowListColumns(int columns) override { panes[StatusPane::PosSet] = std::to_string(columns); }
+    void ShowProgressRestart() override { panes[StatusPane::LastEnd] = "  0%"; }
 
     // Whether some log line ends with text (log lines begin with the time).
     bool Logged(const std::string& text) const;
