@@ -186,7 +186,7 @@ private:
 
 StepResult Terminated(StepFeedback& feedback, const char* where)
 {
-    return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+    return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                 FormatString("Code Terminated %s !!! Extracting File(s) Terminated ", where));
 }
 
@@ -233,7 +233,7 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
 {
     const StepFileNames names = MakeStepFileNames(inputs);
     const CompressionSettings compression = CompressionSettingsOf(inputs.trailer);
-    auto fail = [&](AfterStep after, BoxIcon icon, const CString& text) { return Fail(feedback, after, icon, text); };
+    auto stop = [&](AfterStep after, BoxIcon icon, const CString& text) { return StopWithBox(feedback, after, icon, text); };
     const auto listOpening = [&] { return FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()); };
 
     // Check: the list and the index.
@@ -243,33 +243,33 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         break;
     case ListCheck::ListMissing:
     case ListCheck::LinesUnreadable:
-        return fail(AfterStep::Failed, BoxIcon::Information, listOpening());
+        return stop(AfterStep::Failed, BoxIcon::Information, listOpening());
     case ListCheck::IndexUnreadable:
-        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code 203 - Error!!! Opening %s", names.lbaIndex.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Information, FormatString("Code 203 - Error!!! Opening %s", names.lbaIndex.c_str()));
     case ListCheck::ListUnreadable:
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203A - Error Opening %s", names.lbaList.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203A - Error Opening %s", names.lbaList.c_str()));
     }
     const IndexHead& head = list.head;
     if (list.indexSize == 0)
-        return fail(AfterStep::StepButtonsLocked, BoxIcon::Warning,
+        return stop(AfterStep::StepButtonsLocked, BoxIcon::Warning,
                     FormatString("Code 203a - Error!!! No data %s %s ", std::strerror(ENODATA), names.lbaIndex.c_str()));
     if (list.empty)
-        return fail(AfterStep::StepButtonsLocked, BoxIcon::Warning,
+        return stop(AfterStep::StepButtonsLocked, BoxIcon::Warning,
                     FormatString("Code 203ab - Error!!! No data %s %s ", std::strerror(ENODATA), names.lbaList.c_str()));
     if (list.columns > kMaxListColumns || list.columns < kMinListColumns)
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203B - Error invalid text format %s", names.lbaList.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203B - Error invalid text format %s", names.lbaList.c_str()));
     inputs.listColumns = list.columns;
     feedback.ShowListColumns(list.columns);
     if (head.records == 0)
-        return fail(AfterStep::Failed, BoxIcon::Information, FormatString("Code mod 2 - Error!!! invalid size %s", names.lbaIndex.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Information, FormatString("Code mod 2 - Error!!! invalid size %s", names.lbaIndex.c_str()));
     if (list.badLine != 0)
-        return fail(AfterStep::Failed, BoxIcon::Warning, ListProblem(list, names.lbaList));
+        return stop(AfterStep::Failed, BoxIcon::Warning, ListProblem(list, names.lbaList));
 
     const bool blockKind = compression.kind == CompressionSettings::Kind::Block;
 
     SourceFiles source(names, inputs);
     if (!source.OpenBig())
-        return fail(AfterStep::Failed, BoxIcon::Information,
+        return stop(AfterStep::Failed, BoxIcon::Information,
                     FormatString(head.multiPart ? "Code 201c - Error!!! Opening %s" : "Code 201b - Error!!! Opening %s",
                                  names.bigFile.c_str()));
 
@@ -287,20 +287,20 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         CString failure;
         SourceFiles::Measured from;
         if (!source.Measure(head.multiPart, entry.fileId, from, failure))
-            return fail(AfterStep::Failed, BoxIcon::Information, failure);
+            return stop(AfterStep::Failed, BoxIcon::Information, failure);
         PlannedEntry planned{&entry, from.folder, {}, StartInBytes(entry.startLba, inputs.padding)};
         const CString problem =
             RangeProblem(plan.size(), entry, planned.start, from, AlignmentOf(inputs.padding));
         if (!problem.IsEmpty())
-            return fail(AfterStep::Failed, BoxIcon::Warning, problem);
+            return stop(AfterStep::Failed, BoxIcon::Warning, problem);
         std::string outPath;
         if (!EntryPathUnder(from.folder, entry.fileName, outPath))
-            return fail(AfterStep::Failed, BoxIcon::Information,
+            return stop(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code 204n - Error!!! the entry name [%s] would leave the folder %s",
                                      entry.fileName.c_str(), from.folder.c_str()));
         planned.relative = outPath.substr(from.folder.size());
         if (const std::string inTheWay = output.CheckWay(planned.root, planned.relative); !inTheWay.empty())
-            return fail(AfterStep::Failed, BoxIcon::Warning,
+            return stop(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 204l - Error!!! [%s]: %s. Nothing was extracted.", entry.fileName.c_str(),
                                      inTheWay.c_str()));
         plan.push_back(std::move(planned));
@@ -318,13 +318,13 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         const LbaListEntry& entry = *planned.entry;
         CString failure;
         if (head.multiPart && !source.SelectPart(entry.fileId, failure))
-            return fail(AfterStep::Failed, BoxIcon::Information, failure);
+            return stop(AfterStep::Failed, BoxIcon::Information, failure);
         feedback.ShowFileName(ShortEntryName(entry.fileName));
         feedback.ShowAmount(FormatString("%u bytes", entry.fileSize));
 
         std::string problem;
         if (!output.Create(planned.root, planned.relative, problem))
-            return fail(AfterStep::Failed, BoxIcon::Information,
+            return stop(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code 204 - Error!!! Opening [%s]: %s", entry.fileName.c_str(), problem.c_str()));
         switch (copier.Copy(source.File(), source.Size(), planned.start, entry.fileSize, output, entry.fileName,
                             failure)) {
@@ -335,13 +335,13 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         case CopyEnd::StoppedInLastSector:
             return Terminated(feedback, "2");
         case CopyEnd::Failed:
-            return fail(AfterStep::Failed, BoxIcon::Information, failure);
+            return stop(AfterStep::Failed, BoxIcon::Information, failure);
         }
         if (!DecompressEntry(compression, output.TemporaryPath(), index, entry.fileSize, entry.fileId,
                              entry.hashString, mode3, feedback, failure))
-            return fail(AfterStep::Failed, BoxIcon::Information, failure);
+            return stop(AfterStep::Failed, BoxIcon::Information, failure);
         if (!output.Commit(problem))
-            return fail(AfterStep::Failed, BoxIcon::Information, EntryCopier::WriteFailure(entry.fileName, problem));
+            return stop(AfterStep::Failed, BoxIcon::Information, EntryCopier::WriteFailure(entry.fileName, problem));
         ++extracted;
         PumpMessages();
     }

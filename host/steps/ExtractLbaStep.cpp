@@ -70,10 +70,10 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
     BinaryFile index;
     std::uint64_t indexSize = 0;
     if (!index.OpenReadWrite(names.lbaIndex) || !index.Size(indexSize))
-        return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+        return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                     FormatString("Code 101g - Error!!! Opening %s", names.lbaIndex.c_str()));
     if (indexSize < kIndexRecordSize)
-        return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+        return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                     FormatString("Code mod 1 - Error!!! invalid size %s", names.lbaIndex.c_str()));
     const std::uint64_t records = indexSize / kIndexRecordSize;
 
@@ -83,7 +83,7 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
     if (padding == kPaddingFromIndex) {
         unsigned char word[4] = {};
         if (indexSize < kIndexAlignmentOffset + sizeof word || !index.ReadAt(kIndexAlignmentOffset, word, sizeof word))
-            return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+            return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code mod 1 - Error!!! invalid size %s", names.lbaIndex.c_str()));
         padding = static_cast<int>(kelvo::LoadLE32(word));
     }
@@ -91,13 +91,13 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
     feedback.ShowPadding(padding);
 
     if (!SortStartWords(index, records, feedback) || !index.Close())
-        return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+        return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                     FormatString("Code 101g - Error!!! Opening %s", names.lbaIndex.c_str()));
 
     int columns = 0;
     bool empty = false;
     if (!CountListColumns(names.lbaList, columns, empty))
-        return Fail(feedback, AfterStep::Failed, BoxIcon::Warning,
+        return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 2201 - Error Opening %s", names.lbaList.c_str()));
     inputs.listColumns = columns;
     feedback.ShowListColumns(columns);

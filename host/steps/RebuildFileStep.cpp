@@ -30,7 +30,9 @@ namespace {
 
 const CallSite kPaddingSite = {"LoadLibrary failed 32. \nError code: %d", "GetProcAddress failed 31. \nError code: %d"};
 
-struct RebuildContext {
+// What the rebuild works from once its checks pass: the files, the list's
+// head and layout.
+struct RebuildSetup {
     StepInputs& inputs;
     StepFeedback& feedback;
     StepFileNames names;
@@ -42,21 +44,21 @@ struct RebuildContext {
 
 StepResult Terminated(StepFeedback& feedback, const char* where)
 {
-    return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+    return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                 FormatString("Code Terminated %s !!! Rebuilding File(s) Terminated ", where));
 }
 
 // The folder an entry was extracted to: per part for multi-part archives.
-bool EntryFolder(const RebuildContext& c, const LbaListEntry& entry, std::string& folder)
+bool EntryFolder(const RebuildSetup& setup, const LbaListEntry& entry, std::string& folder)
 {
-    if (!c.head.multiPart) {
-        folder = c.names.extractFolder;
+    if (!setup.head.multiPart) {
+        folder = setup.names.extractFolder;
         return true;
     }
     std::string partName;
-    if (!PartFileName(c.names, entry.fileId, partName))
+    if (!PartFileName(setup.names, entry.fileId, partName))
         return false;
-    folder = c.inputs.bigFolder.str() + "@" + FindNameIgnoringCase(c.inputs.bigFolder.str(), partName) + "/";
+    folder = setup.inputs.bigFolder.str() + "@" + FindNameIgnoringCase(setup.inputs.bigFolder.str(), partName) + "/";
     return true;
 }
 
@@ -81,11 +83,11 @@ CString NotAnEntryFile(const LbaListEntry& entry, const std::string& path, const
 
 // The MODE3 header bytes come back from the original big file, so a rebuild
 // needs nothing that an earlier run kept in memory.
-void RefillMode3Header(const RebuildContext& c, const BinaryFile& big, std::uint64_t bigSize,
+void RefillMode3Header(const RebuildSetup& setup, const BinaryFile& big, std::uint64_t bigSize,
                        const LbaListEntry& entry, std::size_t index, Mode3HeaderStore& store)
 {
     ZlibMode3Header::KeptBytes kept{};
-    const std::uint64_t start = StartInBytes(entry.startLba, c.padding);
+    const std::uint64_t start = StartInBytes(entry.startLba, setup.padding);
     if (start + kept.size() <= bigSize && big.ReadAt(start, kept.data(), kept.size()))
         store.Set(index, kept);
 }
@@ -106,31 +108,31 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     if (!CallPadding(inputs, kPaddingSite, feedback, padding, failure))
         return failure;
 
-    RebuildContext c{inputs, feedback, MakeStepFileNames(inputs), {}};
-    auto fail = [&](AfterStep after, BoxIcon icon, const CString& text) { return Fail(feedback, after, icon, text); };
-    const std::string& listPath = c.names.lbaList;
+    RebuildSetup setup{inputs, feedback, MakeStepFileNames(inputs), {}};
+    auto stop = [&](AfterStep after, BoxIcon icon, const CString& text) { return StopWithBox(feedback, after, icon, text); };
+    const std::string& listPath = setup.names.lbaList;
 
     // Check: the big file, the list and the index, before any output exists.
     BinaryFile big;
     std::uint64_t bigSize = 0;
-    if (!big.OpenRead(c.names.bigFile) || !big.Size(bigSize))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 301- Error Opening %s", c.names.bigFile.c_str()));
+    if (!big.OpenRead(setup.names.bigFile) || !big.Size(bigSize))
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 301- Error Opening %s", setup.names.bigFile.c_str()));
     StepList list;
-    switch (OpenStepList(listPath, c.names.lbaIndex, kMinListColumns + 1, list)) {
+    switch (OpenStepList(listPath, setup.names.lbaIndex, kMinListColumns + 1, list)) {
     case ListCheck::Passed:
         break;
     case ListCheck::ListMissing:
     case ListCheck::LinesUnreadable:
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 302 - Error Opening %s", listPath.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 302 - Error Opening %s", listPath.c_str()));
     case ListCheck::IndexUnreadable:
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", c.names.lbaIndex.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", setup.names.lbaIndex.c_str()));
     case ListCheck::ListUnreadable:
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3020 - Error Opening %s", listPath.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3020 - Error Opening %s", listPath.c_str()));
     }
-    c.head = list.head;
+    setup.head = list.head;
     BinaryFile index;
-    if (!index.OpenRead(c.names.lbaIndex))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", c.names.lbaIndex.c_str()));
+    if (!index.OpenRead(setup.names.lbaIndex))
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", setup.names.lbaIndex.c_str()));
     const std::uint64_t indexSize = list.indexSize;
     auto indexWord = [&](std::uint64_t offset, std::uint32_t& value) {
         unsigned char bytes[4];
@@ -139,23 +141,23 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         value = kelvo::LoadLE32(bytes);
         return true;
     };
-    const CString badIndex = FormatString("Code mod 3 - Error!!! invalid size %s", c.names.lbaIndex.c_str());
+    const CString badIndex = FormatString("Code mod 3 - Error!!! invalid size %s", setup.names.lbaIndex.c_str());
 
     if (padding == kPaddingFromIndex) {
         std::uint32_t word = 0;
         if (!indexWord(kIndexAlignmentOffset, word))
-            return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
+            return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
         padding = static_cast<int>(word);
     }
     inputs.padding = padding;
     feedback.ShowPadding(padding);
-    c.padding = padding;
-    c.alignment = AlignmentOf(padding);
+    setup.padding = padding;
+    setup.alignment = AlignmentOf(padding);
     const bool sectors = StartsCountSectors(padding);
 
     std::uint32_t headWord = 0;
     if (!indexWord(kIndexHeadOffset, headWord))
-        return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
+        return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
     const std::uint64_t head = StartInBytes(headWord, padding);
 
     // The head: everything of the original before its first entry. A DVD9
@@ -164,26 +166,26 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     if (padding == kPaddingLayerOne) {
         std::uint32_t layerOne = 0;
         if (!indexWord(kIndexLayerOneOffset, layerOne))
-            return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
+            return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
         headOffset = layerOne * kSectorSize;
     }
     if (headOffset + head > bigSize)
-        return fail(AfterStep::Failed, BoxIcon::Warning,
+        return stop(AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 308 - Error!!! %s is shorter than the head the index asks for (%s bytes)",
-                                 c.names.bigFile.c_str(), Decimal(headOffset + head).c_str()));
+                                 setup.names.bigFile.c_str(), Decimal(headOffset + head).c_str()));
 
     if (list.empty)
-        return fail(AfterStep::StepButtonsLocked, BoxIcon::Warning,
+        return stop(AfterStep::StepButtonsLocked, BoxIcon::Warning,
                     FormatString("Code 3021 - Error!!! No data %s %s ", std::strerror(ENODATA), listPath.c_str()));
-    c.columns = list.columns;
-    if (c.columns > kMaxListColumns || c.columns < kMinListColumns + 1)
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3022 - Error invalid text format %s", listPath.c_str()));
-    inputs.listColumns = c.columns;
-    feedback.ShowListColumns(c.columns);
-    if (c.head.records == 0)
-        return fail(AfterStep::Failed, BoxIcon::Information, badIndex);
+    setup.columns = list.columns;
+    if (setup.columns > kMaxListColumns || setup.columns < kMinListColumns + 1)
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3022 - Error invalid text format %s", listPath.c_str()));
+    inputs.listColumns = setup.columns;
+    feedback.ShowListColumns(setup.columns);
+    if (setup.head.records == 0)
+        return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
     if (list.badLine != 0)
-        return fail(AfterStep::Failed, BoxIcon::Warning,
+        return stop(AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 3023 - Error!!! %s. Nothing was written: correct the line, or run 1. Extract "
                                  "LBA again for a new list.",
                                  BadLineText(list, listPath).c_str()));
@@ -199,20 +201,20 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     for (const ListedEntry& listed : list.entries) {
         const LbaListEntry& entry = listed.entry;
         std::string folder, path, kind;
-        if (!EntryFolder(c, entry, folder))
-            return fail(AfterStep::Failed, BoxIcon::Information,
-                        FormatString("Code 201d - Error!!! invalid part number %u for %s", entry.fileId, c.names.bigFile.c_str()));
+        if (!EntryFolder(setup, entry, folder))
+            return stop(AfterStep::Failed, BoxIcon::Information,
+                        FormatString("Code 201d - Error!!! invalid part number %u for %s", entry.fileId, setup.names.bigFile.c_str()));
         if (!EntryPathUnder(folder, entry.fileName, path))
-            return fail(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
+            return stop(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
         if (feedback.AbortRequested())
             return Terminated(feedback, "3a");
         if (!DescribeNonRegular(path, kind))
-            return fail(AfterStep::Failed, BoxIcon::Warning, EntryMissing(entry));
+            return stop(AfterStep::Failed, BoxIcon::Warning, EntryMissing(entry));
         if (!kind.empty())
-            return fail(AfterStep::Failed, BoxIcon::Warning, NotAnEntryFile(entry, path, kind));
+            return stop(AfterStep::Failed, BoxIcon::Warning, NotAnEntryFile(entry, path, kind));
         std::uint64_t size = 0;
         static_cast<void>(GetFileSize(path, size));
-        total += size + PaddingAfter(size, c.alignment);
+        total += size + PaddingAfter(size, setup.alignment);
         paths.push_back(std::move(path));
     }
     LogTimed(feedback, FormatString("%llu File(s) %s bytes", static_cast<unsigned long long>(paths.size()),
@@ -220,13 +222,13 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
     // Act: the outputs, under temporary names until both are complete.
     OutputFile relink, rebuilt;
-    if (!relink.Create(c.names.relinkList))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", c.names.relinkList.c_str()));
-    if (!rebuilt.Create(c.names.newBigFile))
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 304 - Error Opening [%s]", c.names.newBigFile.c_str()));
+    if (!relink.Create(setup.names.relinkList))
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", setup.names.relinkList.c_str()));
+    if (!rebuilt.Create(setup.names.newBigFile))
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 304 - Error Opening [%s]", setup.names.newBigFile.c_str()));
     const auto writeFailure = [&] {
-        return fail(AfterStep::Failed, BoxIcon::Warning,
-                    FormatString("Code 304w - Error!!! Writing [%s]: %s", c.names.newBigFile.c_str(), std::strerror(errno)));
+        return stop(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 304w - Error!!! Writing [%s]: %s", setup.names.newBigFile.c_str(), std::strerror(errno)));
     };
     FileCopier copier;
     FileCopier::Hooks pumping;
@@ -249,23 +251,23 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         feedback.ShowFileName(ShortEntryName(entry.fileName));
 
         if (compression.mode == "MODE3")
-            RefillMode3Header(c, big, bigSize, entry, number, mode3);
+            RefillMode3Header(setup, big, bigSize, entry, number, mode3);
         RebuildSource source;
         CString compressFailure;
         if (!CompressEntry(compression, path, number, entry.hashString, mode3, feedback, source, compressFailure))
-            return fail(AfterStep::Failed, BoxIcon::Information, compressFailure);
+            return stop(AfterStep::Failed, BoxIcon::Information, compressFailure);
 
         EntryInput entryFile;
         std::string kind;
         if (!entryFile.Open(source.Path(), kind))
-            return fail(AfterStep::Failed, BoxIcon::Warning,
+            return stop(AfterStep::Failed, BoxIcon::Warning,
                         kind.empty() ? EntryMissing(entry) : NotAnEntryFile(entry, source.Path(), kind));
         const std::uint64_t length = entryFile.Size();
         const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFileId;
-        const std::uint64_t padBytes = multiExtent ? 0 : PaddingAfter(length, c.alignment);
+        const std::uint64_t padBytes = multiExtent ? 0 : PaddingAfter(length, setup.alignment);
         if (multiExtent && length % kSectorSize != 0) {
             const std::uint64_t pad = kSectorSize - length % kSectorSize;
-            return fail(AfterStep::Failed, BoxIcon::Information,
+            return stop(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code Terminated PS3 !! \nvalid multiple file(s): Filesize: [0x%llX] Remainder: [0x0] "
                                      "\ninvalid multiple file(s) : \nFilename: [%s] \nFilesize: [0x%llX] \nRemainder: [0x%llX]",
                                      static_cast<unsigned long long>(length + pad), entry.fileName.c_str(),
@@ -274,9 +276,9 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         // The list holds 32-bit values: a start or size beyond them cannot be relinked.
         const std::uint64_t listedStart = sectors ? position / kSectorSize : position;
         if (listedStart > kLargestListValue || length > kLargestListValue)
-            return fail(AfterStep::Failed, BoxIcon::Warning,
+            return stop(AfterStep::Failed, BoxIcon::Warning,
                         FormatString("Code 307 - Error!!! [%s] would lie beyond what the list can address in %s",
-                                     entry.fileName.c_str(), c.names.newBigFile.c_str()));
+                                     entry.fileName.c_str(), setup.names.newBigFile.c_str()));
         feedback.ShowAmount(FormatString("%s bytes", Decimal(length).c_str()));
 
         const FileCopier::Result copied =
@@ -293,7 +295,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         relinked.fileSize = static_cast<std::uint32_t>(length);
         if (compression.kind == CompressionSettings::Kind::Block && entry.hashString != 0)
             relinked.fileId = static_cast<std::uint32_t>(source.PlainLength());
-        relinkText += FormatLbaListLine(relinked, c.columns);
+        relinkText += FormatLbaListLine(relinked, setup.columns);
 
         position += length + padBytes;
         written += length;
@@ -303,16 +305,16 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     if (!rebuilt.Commit())
         return writeFailure();
     if (!relink.File().Write(relinkText) || !relink.Commit())
-        return fail(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", c.names.relinkList.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", setup.names.relinkList.c_str()));
 
     LogTimed(feedback, "Rebuilding FILES done");
     feedback.SetStatusText("Rebuilding FILES done ");
     feedback.ShowFileName("NEW-" + inputs.bigName);
     feedback.ShowAmount(FormatString("%s bytes", Decimal(position).c_str()));
     feedback.SetProgress(100);
-    LogTimed(feedback, c.names.newBigFile.c_str());
+    LogTimed(feedback, setup.names.newBigFile.c_str());
     LogTimed(feedback, FormatString("File Size : %s bytes", Decimal(position).c_str()));
-    LogTimed(feedback, c.names.relinkList.c_str());
+    LogTimed(feedback, setup.names.relinkList.c_str());
 
     StepResult done;
     done.completionText = "Rebuilding FILES done !";

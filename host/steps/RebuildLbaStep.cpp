@@ -28,10 +28,10 @@ StepResult RunRebuildLbaStep(StepInputs& inputs, StepFeedback& feedback)
     const StepFileNames names = MakeStepFileNames(inputs);
     std::uint64_t indexSize = 0;
     if (!GetFileSize(names.lbaIndex, indexSize))
-        return Fail(feedback, AfterStep::Failed, BoxIcon::Warning,
+        return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Warning,
                     FormatString("Code 401 - Error!!! Opening %s", names.lbaIndex.c_str()));
     if (indexSize < kIndexRecordSize)
-        return Fail(feedback, AfterStep::Failed, BoxIcon::Information,
+        return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                     FormatString("Code mod 4 - Error!!! invalid size %s", names.lbaIndex.c_str()));
     const std::uint64_t records = indexSize / kIndexRecordSize;
 

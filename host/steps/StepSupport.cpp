@@ -24,7 +24,7 @@ CString LoaderText(const char* format, const PluginCallError& error)
 
 StepResult PluginUnusable(StepFeedback& feedback, const CallSite& site, const PluginCallError& error)
 {
-    return Fail(feedback, AfterStep::PluginUnusable, BoxIcon::Information,
+    return StopWithBox(feedback, AfterStep::PluginUnusable, BoxIcon::Information,
                 LoaderText(error.loadFailed ? site.loadFailed : site.exportMissing, error), false);
 }
 
@@ -45,7 +45,7 @@ void LogTimed(StepFeedback& feedback, const CString& text)
     feedback.LogLine(TimeOfDay() + " - " + text);
 }
 
-StepResult Fail(StepFeedback& feedback, AfterStep after, BoxIcon icon, const CString& message, bool logged)
+StepResult StopWithBox(StepFeedback& feedback, AfterStep after, BoxIcon icon, const CString& message, bool logged)
 {
     if (logged)
         feedback.LogLine(message);
@@ -61,7 +61,7 @@ bool CallWorkingExport(const StepInputs& inputs, const char* exportName, const C
 {
     std::string recordPath, reason;
     if (!GetErrorCodeRecordPath(recordPath, reason)) {
-        failure = Fail(feedback, AfterStep::Failed, BoxIcon::Warning, "Code 0015 - Error!!! " + CString(reason));
+        failure = StopWithBox(feedback, AfterStep::Failed, BoxIcon::Warning, "Code 0015 - Error!!! " + CString(reason));
         return false;
     }
     // A plug-in that writes no result must not pass for one that succeeded.
@@ -74,12 +74,12 @@ bool CallWorkingExport(const StepInputs& inputs, const char* exportName, const C
     }
     const auto record = ReadErrorCodeRecord();
     if (!record) {
-        failure = Fail(feedback, AfterStep::StepButtonsLocked, BoxIcon::Warning,
+        failure = StopWithBox(feedback, AfterStep::StepButtonsLocked, BoxIcon::Warning,
                        FormatString("Code 0014 - Error!!! the plug-in left no result in %s", recordPath.c_str()));
         return false;
     }
     if (record->flag == 1) {
-        failure = Fail(feedback, AfterStep::StepButtonsLocked, BoxIcon::Warning, record->message.c_str());
+        failure = StopWithBox(feedback, AfterStep::StepButtonsLocked, BoxIcon::Warning, record->message.c_str());
         ClearErrorCodeFlag();
         return false;
     }

@@ -18,7 +18,7 @@ void LogTimed(StepFeedback& feedback, const CString& text);
 
 // Shows the message in a box, logs it when asked, and says how the window
 // leaves its controls.
-StepResult Fail(StepFeedback& feedback, AfterStep after, BoxIcon icon, const CString& message, bool logged = true);
+StepResult StopWithBox(StepFeedback& feedback, AfterStep after, BoxIcon icon, const CString& message, bool logged = true);
 
 // The texts of one call site: "LoadLibrary failed 11. \nExtracting LBA Error code: %d" and its partner.
 struct CallSite {
