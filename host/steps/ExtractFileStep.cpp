@@ -103,7 +103,7 @@ private:
 // The big file, or for a multi-part archive the part that holds the entry.
 class SourceFiles {
 public:
-    SourceFiles(const StepFileNames& names, const StepInputs& inputs) : m_names(names), m_inputs(inputs) {}
+    SourceFiles(const DerivedFileNames& names, const StepInputs& inputs) : m_names(names), m_inputs(inputs) {}
 
     bool OpenBig()
     {
@@ -175,7 +175,7 @@ private:
         return true;
     }
 
-    const StepFileNames& m_names;
+    const DerivedFileNames& m_names;
     const StepInputs& m_inputs;
     BinaryFile m_file;
     std::uint64_t m_size = 0;
@@ -231,7 +231,7 @@ CString ListProblem(const StepList& list, const std::string& listPath)
 
 StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3HeaderStore& mode3)
 {
-    const StepFileNames names = MakeStepFileNames(inputs);
+    const DerivedFileNames names = DeriveStepFileNames(inputs);
     const CompressionSettings compression = CompressionSettingsOf(inputs.trailer);
     auto stop = [&](AfterStep after, BoxIcon icon, const CString& text) { return StopWithBox(feedback, after, icon, text); };
     const auto listOpening = [&] { return FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()); };

@@ -66,7 +66,7 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
     if (!CallWorkingExport(inputs, kExportExtractLba, kExtractSite, feedback, failure))
         return failure;
 
-    const StepFileNames names = MakeStepFileNames(inputs);
+    const DerivedFileNames names = DeriveStepFileNames(inputs);
     BinaryFile index;
     std::uint64_t indexSize = 0;
     if (!index.OpenReadWrite(names.lbaIndex) || !index.Size(indexSize))

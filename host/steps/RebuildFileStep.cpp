@@ -35,7 +35,7 @@ const CallSite kPaddingSite = {"LoadLibrary failed 32. \nError code: %d", "GetPr
 struct RebuildSetup {
     StepInputs& inputs;
     StepFeedback& feedback;
-    StepFileNames names;
+    DerivedFileNames names;
     IndexHead head;
     int columns = 3;
     int padding = 0;           // Onpadding, with the index word in place of kPaddingFromIndex
@@ -108,7 +108,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     if (!CallPadding(inputs, kPaddingSite, feedback, padding, failure))
         return failure;
 
-    RebuildSetup setup{inputs, feedback, MakeStepFileNames(inputs), {}};
+    RebuildSetup setup{inputs, feedback, DeriveStepFileNames(inputs), {}};
     auto stop = [&](AfterStep after, BoxIcon icon, const CString& text) { return StopWithBox(feedback, after, icon, text); };
     const std::string& listPath = setup.names.lbaList;
 

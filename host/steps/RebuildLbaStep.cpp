@@ -25,7 +25,7 @@ StepResult RunRebuildLbaStep(StepInputs& inputs, StepFeedback& feedback)
     if (!CallWorkingExport(inputs, kExportRebuildLba, kRebuildSite, feedback, failure))
         return failure;
 
-    const StepFileNames names = MakeStepFileNames(inputs);
+    const DerivedFileNames names = DeriveStepFileNames(inputs);
     std::uint64_t indexSize = 0;
     if (!GetFileSize(names.lbaIndex, indexSize))
         return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Warning,

@@ -1,7 +1,7 @@
 #include "StepFileNames.h"
 
 
-StepFileNames MakeStepFileNames(const StepInputs& inputs)
+DerivedFileNames DeriveStepFileNames(const StepInputs& inputs)
 {
     return DeriveFileNames({.bigFolder = inputs.bigFolder.str(),
                             .bigName = inputs.bigName.str(),
@@ -11,7 +11,7 @@ StepFileNames MakeStepFileNames(const StepInputs& inputs)
                             .listSuffix = inputs.trailer.listSuffix.str()});
 }
 
-bool PartFileName(const StepFileNames& names, std::uint32_t part, std::string& partName)
+bool PartFileName(const DerivedFileNames& names, std::uint32_t part, std::string& partName)
 {
     if (names.stem.empty())
         return false;

@@ -26,7 +26,7 @@ bool Flush(BinaryFile& file, std::string& pending)
 
 } // namespace
 
-void WriteEntryList(EntryList& entries, const PluginPaths& paths, const PluginDescriptor& descriptor)
+void WriteEntryList(EntryList& entries, const DerivedFileNames& paths, const PluginDescriptor& descriptor)
 {
     entries.MakeNamesUnique();
 
@@ -71,7 +71,7 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
         }
         RequireChosenFiles(descriptor, arguments, "Code 100a - Error No BigFile Selected ",
                            "Code 100b - Error No TableFile Selected ");
-        const PluginPaths paths = MakePluginPaths(descriptor, arguments);
+        const DerivedFileNames paths = DerivePluginFileNames(descriptor, arguments);
 
         InputFile input;
         if (!input.Open(paths.mainInput))

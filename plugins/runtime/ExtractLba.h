@@ -14,11 +14,11 @@ namespace kelvo {
 
 class ExtractContext {
 public:
-    ExtractContext(const PluginArguments& arguments, const PluginPaths& paths, InputFile& input)
+    ExtractContext(const PluginArguments& arguments, const DerivedFileNames& paths, InputFile& input)
         : m_arguments(arguments), m_paths(paths), m_input(input) {}
 
     const PluginArguments& Arguments() const { return m_arguments; }
-    const PluginPaths& Paths() const { return m_paths; }
+    const DerivedFileNames& Paths() const { return m_paths; }
     InputFile& Input() { return m_input; }
     EntryList& Entries() { return m_entries; }
     const EntryList& Entries() const { return m_entries; }
@@ -34,7 +34,7 @@ public:
 
 private:
     const PluginArguments& m_arguments;
-    const PluginPaths& m_paths;
+    const DerivedFileNames& m_paths;
     InputFile& m_input;
     EntryList m_entries;
     std::vector<std::function<void()>> m_afterLists;
@@ -43,6 +43,6 @@ private:
 void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& arguments);
 
 // Writes the list and the index of collected entries (names made unique).
-void WriteEntryList(EntryList& entries, const PluginPaths& paths, const PluginDescriptor& descriptor);
+void WriteEntryList(EntryList& entries, const DerivedFileNames& paths, const PluginDescriptor& descriptor);
 
 } // namespace kelvo

@@ -107,9 +107,7 @@ struct PluginDescriptor {
     description "\1" pattern "\1" "All files (*.*)" "\1" "*.*" "\1"
 
 // File names of one call, by open mode and list suffix.
-using PluginPaths = DerivedFileNames;
-
-PluginPaths MakePluginPaths(const PluginDescriptor& descriptor, const PluginArguments& arguments);
+DerivedFileNames DerivePluginFileNames(const PluginDescriptor& descriptor, const PluginArguments& arguments);
 
 // Ends the call with noBigFile when no big file was chosen, and with
 // noTableFile when a two-file format has no table file.

@@ -36,7 +36,7 @@ void CopyWhole(BinaryFile& from, const std::string& fromPath, std::uint64_t size
 }
 
 void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& arguments,
-                    const PluginPaths& paths)
+                    const DerivedFileNames& paths)
 {
     BinaryFile target;
     std::uint64_t size = 0;
@@ -62,7 +62,7 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
 }
 
 void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments& arguments,
-                      const PluginPaths& paths)
+                      const DerivedFileNames& paths)
 {
     const bool tableFirst = descriptor.tableCopy == TableCopy::FreshTableFirst;
     BinaryFile table;
@@ -102,7 +102,7 @@ void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments&
 
 } // namespace
 
-std::uint64_t RequireRelinkInputs(const PluginPaths& paths)
+std::uint64_t RequireRelinkInputs(const DerivedFileNames& paths)
 {
     if (!FileExists(paths.relinkList))
         Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
@@ -247,7 +247,7 @@ void RunRebuildLba(const PluginDescriptor& descriptor, const PluginArguments& ar
         }
         RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
                            "Code 400b - Error No TableFile Selected ");
-        const PluginPaths paths = MakePluginPaths(descriptor, arguments);
+        const DerivedFileNames paths = DerivePluginFileNames(descriptor, arguments);
         if (descriptor.beforeRebuild)
             descriptor.beforeRebuild(paths);
         if (descriptor.sideTable) {

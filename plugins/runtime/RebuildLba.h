@@ -22,13 +22,13 @@ struct RelinkLine {
 class RebuildContext {
 public:
     // The target is the NEW- file unless targetPath names another (a side table).
-    RebuildContext(const PluginArguments& arguments, const PluginPaths& paths, BinaryFile& target,
+    RebuildContext(const PluginArguments& arguments, const DerivedFileNames& paths, BinaryFile& target,
                    std::uint64_t targetSize, const std::string* targetPath = nullptr)
         : m_arguments(arguments), m_paths(paths), m_target(target), m_targetSize(targetSize),
           m_fileSize(targetSize), m_targetPath(targetPath ? *targetPath : paths.newPatched) {}
 
     const PluginArguments& Arguments() const { return m_arguments; }
-    const PluginPaths& Paths() const { return m_paths; }
+    const DerivedFileNames& Paths() const { return m_paths; }
     std::uint64_t TargetSize() const { return m_targetSize; }
     const std::string& TargetPath() const { return m_targetPath; }
 
@@ -64,7 +64,7 @@ private:
     std::uint64_t Relocated(std::uint64_t offset, std::size_t length) const;
 
     const PluginArguments& m_arguments;
-    const PluginPaths& m_paths;
+    const DerivedFileNames& m_paths;
     BinaryFile& m_target;
     std::uint64_t m_targetSize;
     std::uint64_t m_fileSize;  // the target's length before anything was appended
@@ -80,7 +80,7 @@ std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t m
 
 // The relink list must be there and the index readable; returns the index's
 // record count, which bounds the lines patched.
-std::uint64_t RequireRelinkInputs(const PluginPaths& paths);
+std::uint64_t RequireRelinkInputs(const DerivedFileNames& paths);
 
 // Queues every line's values (the record layout, or the format's own
 // rebuildLine), then the format's afterLines, and writes them all.

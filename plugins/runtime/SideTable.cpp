@@ -220,7 +220,7 @@ void AppendAndPoint(SideTableWriteBack& writeBack, std::uint64_t locatorOffset, 
 }
 
 void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArguments& arguments,
-                             const PluginPaths& paths)
+                             const DerivedFileNames& paths)
 {
     const SideTableRule& rule = *descriptor.sideTable;
     const std::string sidePath = SideTablePath(arguments, rule);

@@ -137,6 +137,6 @@ void AppendAndPointAt(SideTableWriteBack& writeBack)
 
 // REBUILDLBA of a format whose directory is in a side table.
 void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArguments& arguments,
-                             const PluginPaths& paths);
+                             const DerivedFileNames& paths);
 
 } // namespace kelvo

@@ -14,7 +14,7 @@ void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin
     const DiscListingCodes& codes = format.codes;
     if (arguments.bigName.empty())
         Fail("%s", codes.noBigFile);
-    const PluginPaths paths = MakePluginPaths(plugin, arguments);
+    const DerivedFileNames paths = DerivePluginFileNames(plugin, arguments);
     InputFile image;
     if (!image.Open(paths.bigFile))
         Fail(codes.openImage, paths.bigFile.c_str());

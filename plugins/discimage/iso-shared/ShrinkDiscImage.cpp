@@ -11,7 +11,7 @@ void ShrinkDiscImage(const DiscImageFormat& format, const PluginDescriptor& plug
 {
     if (arguments.bigName.empty())
         Fail("Code 400a - Error No BigFile Selected ");
-    const PluginPaths paths = MakePluginPaths(plugin, arguments);
+    const DerivedFileNames paths = DerivePluginFileNames(plugin, arguments);
     const std::string& path = paths.newPatched;
     BinaryFile image;
     if (!image.OpenReadWrite(path))

@@ -19,7 +19,7 @@ std::size_t RequireBuild(InputFile& exe, std::span<const std::string_view> build
     return RequireOneOfMagics(exe, magics);
 }
 
-void OpenDataFile(InputFile& big, const PluginPaths& paths)
+void OpenDataFile(InputFile& big, const DerivedFileNames& paths)
 {
     if (!big.Open(paths.bigFile))
         Fail("Code 104 - Error Opening %s", paths.bigFile.c_str());

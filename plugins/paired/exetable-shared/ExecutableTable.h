@@ -28,7 +28,7 @@ std::size_t RequireBuild(InputFile& exe, std::span<const std::string_view> build
 inline constexpr HeaderMagic kElfMagic = {.bytes = "\x7F" "ELF"};
 
 // The data archive the entries lie in (Code 104).
-void OpenDataFile(InputFile& big, const PluginPaths& paths);
+void OpenDataFile(InputFile& big, const DerivedFileNames& paths);
 
 // The extension guessed from the entry's first four bytes; an entry that
 // does not hold four bytes inside the data archive gets "dat".

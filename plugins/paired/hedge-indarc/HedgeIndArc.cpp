@@ -48,7 +48,7 @@ std::string UpperBaseName(const std::string& bigName)
     return base;
 }
 
-const Section& SectionOf(const kelvo::PluginPaths& paths, const std::string& bigName)
+const Section& SectionOf(const DerivedFileNames& paths, const std::string& bigName)
 {
     const std::string base = UpperBaseName(bigName);
     for (const Section& section : kSections)
@@ -79,7 +79,7 @@ const char* ExtensionAt(kelvo::InputFile& arc, std::uint32_t start)
 
 void ListEntries(kelvo::ExtractContext& context)
 {
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     kelvo::KeepSharedTableCopy(paths);
     kelvo::InputFile& ind = context.Input();
     kelvo::InputFile arc;

@@ -70,14 +70,14 @@ Directory ReadDirectory(kelvo::InputFile& file)
     return directory;
 }
 
-std::string SideTablePath(const kelvo::PluginPaths& paths)
+std::string SideTablePath(const DerivedFileNames& paths)
 {
     return paths.tableFile + kSideTableSuffix;
 }
 
 // The side table comes from NEW-<table> when an earlier rebuild made it, so
 // the patches of the half rebuilt before are kept.
-void MakeSideTable(kelvo::InputFile& table, const Directory& directory, const kelvo::PluginPaths& paths)
+void MakeSideTable(kelvo::InputFile& table, const Directory& directory, const DerivedFileNames& paths)
 {
     kelvo::InputFile rebuilt;
     kelvo::InputFile* source = &table;
@@ -120,7 +120,7 @@ const char* ExtensionAt(kelvo::InputFile& big, std::uint32_t start)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& table = context.Input();
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     kelvo::InputFile big;
     if (!big.Open(paths.bigFile))
         kelvo::Fail("Code 102a - Error Opening %s", paths.bigFile.c_str());
@@ -190,7 +190,7 @@ void RebuildDirectory(const kelvo::PluginDescriptor& descriptor, const kelvo::Pl
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
                               "Code 400b - Error No TableFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile target;
     if (!target.OpenReadWrite(paths.newPatched))
         kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());

@@ -110,7 +110,7 @@ void ListEntries(kelvo::ExtractContext& context)
 }
 
 // Rebuild File must have written the new IMG before its table is patched.
-void RequireRebuiltImage(const kelvo::PluginPaths& paths)
+void RequireRebuiltImage(const DerivedFileNames& paths)
 {
     BinaryFile image;
     if (!image.OpenRead(paths.newBigFile))

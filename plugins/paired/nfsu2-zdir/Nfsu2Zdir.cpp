@@ -32,7 +32,7 @@ constexpr kelvo::RecordLayout kRecord = {.size = 24, .fields = kFields, .lbaPos 
 
 // The part number is the run of digits that ends the base name (ZZDATA12.BIN
 // is part 12); a name without one is not a part.
-std::uint32_t PartNumberOf(const kelvo::PluginPaths& paths, const std::string& bigName)
+std::uint32_t PartNumberOf(const DerivedFileNames& paths, const std::string& bigName)
 {
     const std::string base = bigName.substr(0, bigName.rfind('.'));
     std::size_t first = base.size();
@@ -65,7 +65,7 @@ const char* ExtensionAt(kelvo::InputFile& part, std::uint64_t start)
 
 void ListEntries(kelvo::ExtractContext& context)
 {
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     kelvo::KeepSharedTableCopy(paths);
     const std::uint32_t partNumber = PartNumberOf(paths, context.Arguments().bigName);
     kelvo::InputFile& zdir = context.Input();

@@ -158,7 +158,7 @@ std::string EntryName(kelvo::InputFile& part, std::uint32_t partNumber, std::uin
 }
 
 // The part files share the big file's name up to its closing digits.
-std::string PartBaseOf(const kelvo::PluginPaths& paths, const std::string& bigName, std::string& extension)
+std::string PartBaseOf(const DerivedFileNames& paths, const std::string& bigName, std::string& extension)
 {
     const std::size_t dot = bigName.rfind('.');
     std::string base = bigName.substr(0, dot);
@@ -174,7 +174,7 @@ std::string PartBaseOf(const kelvo::PluginPaths& paths, const std::string& bigNa
 
 void ListEntries(kelvo::ExtractContext& context)
 {
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     std::string extension;
     const std::string partBase = PartBaseOf(paths, context.Arguments().bigName, extension);
     kelvo::InputFile& zdir = context.Input();

@@ -115,7 +115,7 @@ bool IsFirstPart(const std::string& bigName)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& hsh = context.Input();
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     kelvo::InputFile pk2;
     if (!pk2.Open(paths.bigFile))
         kelvo::Fail("Code 101a - Error Opening %s", paths.bigFile.c_str());
@@ -164,7 +164,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
                               "Code 400b - Error No TableFile Selected ");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     OutputFile hsh;
     if (!hsh.Create(paths.newPatched))
         kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());

@@ -77,7 +77,7 @@ void ListEntries(kelvo::ExtractContext& context)
         entry.fileName = kelvo::FormatEntryName("FILE%04u.%s", i, extension.c_str());
         context.Entries().Add(std::move(entry));
     }
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     context.AfterLists([&paths] { kelvo::KeepSharedTableCopy(paths); });
 }
 

@@ -29,7 +29,7 @@ std::uint64_t FileLength(BinaryFile& file, const std::string& path, const char* 
 
 // Writes the whole table under a temporary name and renames it over the
 // copy, so a copy cut short never replaces the one there.
-void RefreshCopy(BinaryFile& table, std::uint64_t tableSize, const PluginPaths& paths)
+void RefreshCopy(BinaryFile& table, std::uint64_t tableSize, const DerivedFileNames& paths)
 {
     OutputFile copy;
     if (!copy.Create(paths.newPatched))
@@ -50,7 +50,7 @@ void RefreshCopy(BinaryFile& table, std::uint64_t tableSize, const PluginPaths& 
 
 } // namespace
 
-void KeepSharedTableCopy(const PluginPaths& paths)
+void KeepSharedTableCopy(const DerivedFileNames& paths)
 {
     if (FileExists(paths.newPatched))
         return;
@@ -65,7 +65,7 @@ void RebuildSharedTableCopy(const PluginDescriptor& descriptor, const PluginArgu
 {
     RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ",
                        "Code 400b - Error No TableFile Selected ");
-    const PluginPaths paths = MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = DerivePluginFileNames(descriptor, arguments);
 
     if (!FileExists(paths.newPatched))
         Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());

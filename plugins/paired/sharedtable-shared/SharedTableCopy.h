@@ -10,7 +10,7 @@ namespace kelvo {
 
 // EXTRACTLBA: makes the shared NEW- copy as an empty file when there is none;
 // an existing copy (holding earlier patches) is left as it is.
-void KeepSharedTableCopy(const PluginPaths& paths);
+void KeepSharedTableCopy(const DerivedFileNames& paths);
 
 // REBUILDLBA (a descriptor's rebuildWhole): the NEW- copy must exist ("Code
 // 401"); a copy whose length differs from the table's (empty, or left from

@@ -79,7 +79,7 @@ void ListEntries(kelvo::ExtractContext& context)
         entry.fileName = kelvo::exetable::NameAt(exe, exe.U32LE(record), kNameBase, i) + table.suffix;
         context.Entries().Add(std::move(entry));
     }
-    const kelvo::PluginPaths& paths = context.Paths();
+    const DerivedFileNames& paths = context.Paths();
     context.AfterLists([&paths] { kelvo::KeepSharedTableCopy(paths); });
 }
 

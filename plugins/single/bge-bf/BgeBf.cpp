@@ -54,7 +54,7 @@ constexpr kelvo::PluginDescriptor kBgeScrambled = {
 };
 
 void RebuildPlain(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments,
-                  const kelvo::PluginPaths& paths, BinaryFile& target, std::uint64_t size)
+                  const DerivedFileNames& paths, BinaryFile& target, std::uint64_t size)
 {
     const std::uint64_t records = kelvo::RequireRelinkInputs(paths);
     const auto lines = kelvo::ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
@@ -67,7 +67,7 @@ void RebuildPlain(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
 void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ", "");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile target;
     std::uint64_t size = 0;
     if (!target.OpenReadWrite(paths.newPatched) || !target.Size(size))

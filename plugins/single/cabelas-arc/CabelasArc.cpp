@@ -50,7 +50,7 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.fields = kFields, .lbaPos = 4};
 
-std::string DirectoryPath(const kelvo::PluginPaths& paths)
+std::string DirectoryPath(const DerivedFileNames& paths)
 {
     return paths.bigFile + ".zdf";
 }
@@ -160,7 +160,7 @@ void AppendDirectory(BinaryFile& archive, const std::string& archivePath, std::u
 void RebuildArchive(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ", "");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
 
     BinaryFile archive;
     std::uint64_t archiveSize = 0;
@@ -198,7 +198,7 @@ void RebuildArchive(const kelvo::PluginDescriptor& descriptor, const kelvo::Plug
         kelvo::Fail("Code 401s - Error!!! %s ends before the entries its relink list places; run Rebuild File again",
                     paths.newBigFile.c_str());
 
-    kelvo::PluginPaths copyPaths = paths;
+    DerivedFileNames copyPaths = paths;
     copyPaths.newPatched = copyPath;
     kelvo::RebuildContext context(arguments, copyPaths, copy.File(), directorySize);
     std::string listing;

@@ -67,7 +67,7 @@ void ListEntries(kelvo::ExtractContext& context)
 void ExtractWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 100a - Error No BigFile Selected ", "");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     kelvo::InputFile input;
     if (!input.Open(paths.mainInput))
         kelvo::Fail("Code 101 - Error!!! Opening %s", paths.mainInput.c_str());

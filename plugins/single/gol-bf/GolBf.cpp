@@ -83,7 +83,7 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 }
 
 // The numeric columns of the relink list, from the '|' of its first line.
-int CountColumns(const kelvo::PluginPaths& paths, bool& empty)
+int CountColumns(const DerivedFileNames& paths, bool& empty)
 {
     LbaListReader reader;
     if (!reader.Open(paths.relinkList))
@@ -98,7 +98,7 @@ int CountColumns(const kelvo::PluginPaths& paths, bool& empty)
 void RebuildWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ", "");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile target;
     std::uint64_t size = 0;
     if (!target.OpenReadWrite(paths.newPatched) || !target.Size(size))

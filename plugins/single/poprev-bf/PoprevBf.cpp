@@ -69,7 +69,7 @@ void RequireFixedLayout(BinaryFile& newFile, const std::string& path)
 void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)
 {
     kelvo::RequireChosenFiles(descriptor, arguments, "Code 400a - Error No BigFile Selected ", "");
-    const kelvo::PluginPaths paths = kelvo::MakePluginPaths(descriptor, arguments);
+    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile newFile;
     std::uint64_t newSize = 0;
     if (!newFile.OpenReadWrite(paths.newPatched) || !newFile.Size(newSize))

@@ -18,7 +18,7 @@ void WriteOneLine(const std::string& path, const LbaListEntry& values, const kel
     std::uint64_t size = 0;
     ASSERT_TRUE(file.OpenReadWrite(path) && file.Size(size));
     kelvo::PluginArguments arguments;
-    kelvo::PluginPaths paths;
+    DerivedFileNames paths;
     kelvo::RebuildContext context(arguments, paths, file, size);
     kelvo::RelinkLine line;
     line.values = values;
@@ -169,7 +169,7 @@ TEST(RecordLayout, RefusesWhatItsFieldsCannotHold)
     BinaryFile file;
     ASSERT_TRUE(file.OpenReadWrite(path));
     kelvo::PluginArguments arguments;
-    kelvo::PluginPaths paths;
+    DerivedFileNames paths;
     kelvo::RebuildContext context(arguments, paths, file, 4);
     const struct {
         std::uint32_t start, lbaPos;

@@ -12,7 +12,7 @@ std::string ListSuffixOf(const PluginDescriptor& descriptor)
     return ListSuffixOrDefault(std::string_view(suffix, strnlen(suffix, kTrailerFieldSize)));
 }
 
-PluginPaths MakePluginPaths(const PluginDescriptor& descriptor, const PluginArguments& arguments)
+DerivedFileNames DerivePluginFileNames(const PluginDescriptor& descriptor, const PluginArguments& arguments)
 {
     return DeriveFileNames({.bigFolder = arguments.bigFolder,
                             .bigName = arguments.bigName,
