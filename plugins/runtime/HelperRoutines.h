@@ -8,12 +8,6 @@
 
 namespace kelvo {
 
-// Four bytes as a little-endian u32, whatever the alignment.
-inline std::uint32_t ReadU32LE(const unsigned char* bytes)
-{
-    return LoadLE32(bytes);
-}
-
 // The extension of a path's last component with its dot ("" when it has
 // none); '\' and '/' both separate folders.
 CString SplitPathExtension(const char* path);

@@ -38,7 +38,7 @@ std::uint32_t FirstWord(kelvo::InputFile& package, const LbaListEntry& entry)
     const std::size_t length = std::min<std::size_t>(sizeof bytes, entry.fileSize);
     if (length != 0)
         package.Read(entry.startLba, bytes, length);
-    return kelvo::ReadU32LE(bytes);
+    return kelvo::LoadLE32(bytes);
 }
 
 void ListEntries(kelvo::ExtractContext& context)

@@ -103,7 +103,7 @@ TEST(HelperRoutines, Table)
     EXPECT_EQ(kelvo::SplitPathExtension("/x.d/NAME"), "");
     EXPECT_EQ(kelvo::SplitPathName("/x.d/A.B.BIN"), "A.B");
     const unsigned char bytes[] = {0x01, 0x02, 0x03, 0x84};
-    EXPECT_EQ(kelvo::ReadU32LE(bytes), 0x84030201u);
+    EXPECT_EQ(kelvo::LoadLE32(bytes), 0x84030201u);
 }
 
 TEST(RecordLayout, OneDeclarationReadsAndWritesEveryEncoding)
