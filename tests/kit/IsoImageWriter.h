@@ -46,6 +46,16 @@ private:
     std::vector<std::uint16_t> m_number;
 };
 
+// The tree of a fixture's files, each with its path.
+template <class File>
+IsoFolderTree FolderTreeOf(const std::vector<File>& files)
+{
+    std::vector<std::string> paths;
+    for (const File& file : files)
+        paths.push_back(file.path);
+    return IsoFolderTree(paths);
+}
+
 // The type-L and type-M path tables of a tree, given each folder's identifier and extent.
 struct IsoPathTables {
     std::string typeL, typeM;

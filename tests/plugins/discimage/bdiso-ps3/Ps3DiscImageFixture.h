@@ -71,14 +71,6 @@ struct FolderPlace {
     std::uint32_t fidBlock = 0, entryBlock = 0;
 };
 
-inline std::vector<std::string> PathsOf(const std::vector<Ps3File>& files)
-{
-    std::vector<std::string> paths;
-    for (const Ps3File& file : files)
-        paths.push_back(file.path);
-    return paths;
-}
-
 } // namespace detail
 
 inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3Options& options,
@@ -89,7 +81,7 @@ inline std::string MakePs3DiscImage(const std::vector<Ps3File>& files, const Ps3
     Ps3Layout layout;
     const std::uint16_t version = options.implementation == "Nero" ? 2 : 3;
 
-    const kit::IsoFolderTree tree(PathsOf(files));
+    const kit::IsoFolderTree tree = kit::FolderTreeOf(files);
     std::vector<FolderPlace> place(tree.Count());
     const auto& order = tree.Order();
     auto nameOf = [&](std::size_t file) {

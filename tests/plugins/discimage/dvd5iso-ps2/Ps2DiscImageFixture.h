@@ -70,14 +70,6 @@ struct FolderPlace {
     std::size_t sectors = 1;      // of its directory
 };
 
-inline std::vector<std::string> PathsOf(const std::vector<DiscFile>& files)
-{
-    std::vector<std::string> paths;
-    for (const DiscFile& file : files)
-        paths.push_back(file.path);
-    return paths;
-}
-
 } // namespace detail
 
 inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const DiscOptions& options,
@@ -88,7 +80,7 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
     const bool dvd = options.marker == DiscMarker::Dvd;
     DiscLayout layout;
 
-    const kit::IsoFolderTree tree(PathsOf(files));
+    const kit::IsoFolderTree tree = kit::FolderTreeOf(files);
     std::vector<FolderPlace> place(tree.Count());
     const auto& order = tree.Order();
     auto identifierOf = [&](std::size_t folder) { return tree[folder].name; };

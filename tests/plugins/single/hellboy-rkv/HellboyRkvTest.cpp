@@ -152,8 +152,9 @@ TEST_F(HellboyRkv, RoundTripThroughTheFourSteps)
 
         const std::string rebuilt = folder.Read("NEW-GAME.RKV");
         const std::uint32_t table = kit::LoadU32LE(rebuilt, 20);
-        if (layout.table != fixture::kRkvTable)
+        if (layout.table != fixture::kRkvTable) {
             EXPECT_GT(table, 0x1820u) << "the table moved to the new end";
+        }
         for (std::size_t i : {1, 4}) {
             const std::uint32_t start = kit::LoadU32LE(rebuilt, fixture::RkvRecord(i, table) + 12);
             const std::uint32_t size = kit::LoadU32LE(rebuilt, fixture::RkvRecord(i, table) + 8);

@@ -168,8 +168,9 @@ TEST_F(PataponBnd, HostileArchivesEndInAnError)
         EXPECT_TRUE(result.failed) << "case " << i;
         EXPECT_EQ(result.message.rfind("Code 101t - Error!!! damaged or truncated file " + dir.File("BAD.BND"), 0), 0u)
             << result.message;
-        if (i == 0)
+        if (i == 0) {
             EXPECT_NE(result.message.find("loops"), std::string::npos) << result.message;
+        }
     }
 }
 
