@@ -45,7 +45,15 @@ bool ReadListedEntries(const std::string& listPath, std::uint64_t maxLines, Step
         }
         list.entries.push_back(std::move(listed));
     }
-    return !reader.Failed();
+    if (reader.Failed())
+        return false;
+    // A list cut short would leave the table's other records pointing at
+    // data the rebuilt file no longer holds.
+    if (list.entries.size() < maxLines) {
+        list.badLine = reader.LineNumber() + 1;
+        list.badLineProblem = "the list ends here, but its index counts " + std::to_string(maxLines) + " entries";
+    }
+    return true;
 }
 
 } // namespace

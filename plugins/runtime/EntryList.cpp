@@ -180,8 +180,8 @@ void EntryList::Add(LbaListEntry entry)
 {
     if (m_count == m_blocks.size() * kRecordsPerBlock)
         m_blocks.push_back(std::make_unique<Record[]>(kRecordsPerBlock));
-    // The steps end their walk at a list line without a name, so an entry
-    // whose stored name is empty is named by its number.
+    // The steps refuse a list line without a name, so an entry whose stored
+    // name is empty is named by its number.
     const std::string name = entry.fileName.empty()
                                  ? FormatEntryName("file%06zu.dat", m_count)
                                  : SanitizeEntryName(entry.fileName);

@@ -4,6 +4,9 @@
 #include "PluginFailure.h"
 #include "RebuildLba.h"
 
+#include "ByteOrder.h"
+#include "StepConstants.h"
+
 #include <algorithm>
 
 namespace kelvo {
@@ -19,21 +22,13 @@ std::uint32_t ReadWord(InputFile& file, const HeaderWord& word)
 {
     unsigned char bytes[4] = {};
     file.Read(word.offset, bytes, static_cast<std::size_t>(word.width));
-    std::uint32_t value = 0;
-    for (int i = 0; i < word.width; ++i) {
-        const int at = word.order == std::endian::little ? word.width - 1 - i : i;
-        value = value << 8 | bytes[at];
-    }
-    return value;
+    return static_cast<std::uint32_t>(LoadUnsigned(bytes, word.width, word.order));
 }
 
 std::string EncodeWord(const HeaderWord& word, std::uint32_t value)
 {
     std::string bytes(static_cast<std::size_t>(word.width), '\0');
-    for (int i = 0; i < word.width; ++i) {
-        const int at = word.order == std::endian::little ? i : word.width - 1 - i;
-        bytes[static_cast<std::size_t>(at)] = static_cast<char>(value >> (8 * i) & 0xFF);
-    }
+    StoreUnsigned(bytes.data(), word.width, word.order, value);
     return bytes;
 }
 
@@ -45,14 +40,6 @@ RegionSpan Locate(InputFile& original, const PointedRegion& region)
     if (region.size)
         return {start, start + ReadWord(original, *region.size)};
     return {start, region.end ? region.end(original, start) : start};
-}
-
-// Bytes the rebuilt file's entries are aligned to.
-std::uint64_t AlignmentOf(int padding)
-{
-    if (padding == 1 || padding == 2)
-        return 2048;
-    return padding > 0 ? static_cast<std::uint64_t>(padding) : 1;
 }
 
 } // namespace
@@ -77,8 +64,7 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
     const RelinkLine& first = *std::min_element(lines.begin(), lines.end(), [](const RelinkLine& a, const RelinkLine& b) {
         return a.values.startLba < b.values.startLba;
     });
-    const std::uint64_t unit = descriptor.padding == 1 || descriptor.padding == 2 ? 2048 : 1;
-    const std::uint64_t head = std::uint64_t{first.values.startLba} * unit;
+    const std::uint64_t head = StartInBytes(first.values.startLba, descriptor.padding);
 
     if (!descriptor.regions.empty()) {
         // The rebuilt file's head is the original's, but what lay behind it
@@ -115,7 +101,7 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
         for (const Outside& item : outside) {
             std::string bytes(static_cast<std::size_t>(item.span.end - item.span.start), '\0');
             original.Read(item.span.start, bytes.data(), bytes.size());
-            const std::uint64_t moved = context.Append(bytes, AlignmentOf(descriptor.padding));
+            const std::uint64_t moved = context.Append(bytes, std::max<std::uint64_t>(AlignmentOf(descriptor.padding), 1));
             if (moved > WordBits(*item.region->start))
                 refuse(*item.region, item.span, "its new place is beyond what its header word holds");
             const std::string word = EncodeWord(*item.region->start, static_cast<std::uint32_t>(moved));

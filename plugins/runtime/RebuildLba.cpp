@@ -130,7 +130,7 @@ void PatchAllLines(const PluginDescriptor& descriptor, RebuildContext& context,
 std::uint64_t RebuildContext::Relocated(std::uint64_t offset, std::size_t length) const
 {
     for (const Relocation& moved : m_relocations)
-        if (offset >= moved.oldStart && length <= moved.oldEnd - offset)
+        if (offset >= moved.oldStart && offset < moved.oldEnd && length <= moved.oldEnd - offset)
             return offset - moved.oldStart + moved.newStart;
     return offset;
 }

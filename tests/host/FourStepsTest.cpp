@@ -511,6 +511,25 @@ TEST_F(FourSteps, ABadLineBeforeTheIndexCountStopsBothStepsBeforeAnythingIsWritt
     }
 }
 
+// A list cut short once rebuilt only the entries it still named, leaving the
+// table's other records pointing past the rebuilt file's end.
+TEST_F(FourSteps, AListShorterThanItsIndexStopsBothSteps)
+{
+    kit::ScratchFolder folder;
+    auto runner = RebuiltThreeEntries(folder);
+    const std::string rebuilt = folder.Read("NEW-GAME.PRB");
+    const std::string listPath = folder.File("GAME.PRB-LBA.TXT");
+    const std::string list = folder.Read("GAME.PRB-LBA.TXT");
+    folder.Write("GAME.PRB-LBA.TXT", list.substr(0, list.find('\n') + 1));
+    const std::string problem = "line 2 of " + listPath + ": the list ends here, but its index counts 3 entries";
+
+    EXPECT_EQ(runner.RebuildFile().message.str().rfind("Code 3023 - Error!!! " + problem, 0), 0u);
+    EXPECT_TRUE(folder.Read("NEW-GAME.PRB") == rebuilt) << "the earlier NEW- file is intact";
+    std::filesystem::remove_all(folder.File("@GAME.PRB"));
+    EXPECT_EQ(runner.ExtractFile().message.str().rfind("Code 203L - Error!!! " + problem, 0), 0u);
+    EXPECT_FALSE(folder.Exists("@GAME.PRB"));
+}
+
 // Blank lines at the end are an editor's extra line ends, and lines past the
 // index's count are never read.
 TEST_F(FourSteps, BlankLinesAtTheEndAndLinesPastTheCountAreNoError)

@@ -203,3 +203,27 @@ TEST(RecordLayout, RefusesWhatItsFieldsCannotHold)
                                                    "can hold; the table is damaged or not of this format");
     }
 }
+
+// A carried region's old bytes are redirected to its copy; a patch just
+// behind the old span is not, so it can never land inside the copy.
+TEST(RebuildContext, RedirectsOnlyPatchesInsideACarriedRegion)
+{
+    kit::ScratchFolder dir;
+    const std::string path = dir.Write("t.bin", std::string(16, '.'));
+    BinaryFile file;
+    ASSERT_TRUE(file.OpenReadWrite(path));
+    kelvo::PluginArguments arguments;
+    kelvo::PluginPaths paths;
+    kelvo::RebuildContext context(arguments, paths, file, 16);
+    ASSERT_EQ(context.Append("NAME", 4), 16u);
+    context.Relocate(8, 12, 16);
+    const kelvo::RelinkLine line;
+    context.Write(line, 9, "ab", 2);
+    context.Write(line, 12, "cd", 2);
+    char copy[4] = {};
+    context.ReadTarget(8, copy, sizeof copy);
+    EXPECT_EQ(std::string(copy, 4), "NabE");
+    context.Apply();
+    file.Close();
+    EXPECT_EQ(kit::ReadFile(path), "............cd..NabE");
+}
