@@ -213,7 +213,7 @@ TEST(RebuildContext, RedirectsOnlyPatchesInsideACarriedRegion)
     BinaryFile file;
     ASSERT_TRUE(file.OpenReadWrite(path));
     kelvo::PluginArguments arguments;
-    kelvo::PluginPaths paths;
+    DerivedFileNames paths;
     kelvo::RebuildContext context(arguments, paths, file, 16);
     ASSERT_EQ(context.Append("NAME", 4), 16u);
     context.Relocate(8, 12, 16);
