@@ -1,5 +1,8 @@
 #include "HelperSource.h"
 
+#include "Padding.h"
+#include "StepConstants.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -23,14 +26,13 @@ void MakeDirectories(const std::string& path)
 std::uint32_t GetSectorPadding(std::uint32_t byteCount)
 {
     PumpMessages();
-    const std::uint32_t rest = byteCount % 2048u;
-    return rest == 0 ? 0 : 2048u - rest;
+    return static_cast<std::uint32_t>(kelvo::PaddingTo(byteCount, kSectorSize));
 }
 
 std::uint32_t GetSectorCount(std::uint32_t byteCount)
 {
     PumpMessages();
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(byteCount) + 2047u) / 2048u);
+    return static_cast<std::uint32_t>(kelvo::RoundUpTo(byteCount, kSectorSize) / kSectorSize);
 }
 
 bool ParseHex8(const char* eightChars, std::uint32_t& value)

@@ -30,18 +30,4 @@ CString SplitPathName(const char* path)
     return CString(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
-std::uint32_t PadToMultiple(std::uint32_t a, std::uint32_t n)
-{
-    PumpMessages();
-    if (n == 0)
-        return 0;
-    const std::uint32_t rest = a % n;
-    return rest == 0 ? 0 : n - rest;
-}
-
-std::uint32_t PadTo64(std::uint32_t a)
-{
-    return PadToMultiple(a, 64);
-}
-
 } // namespace kelvo

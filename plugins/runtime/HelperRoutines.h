@@ -14,8 +14,4 @@ CString SplitPathExtension(const char* path);
 // The last component without its folder and extension.
 CString SplitPathName(const char* path);
 
-// Bytes to add to a to reach the next multiple of n (n > 0).
-std::uint32_t PadToMultiple(std::uint32_t a, std::uint32_t n);
-std::uint32_t PadTo64(std::uint32_t a);
-
 } // namespace kelvo

@@ -95,10 +95,6 @@ TEST(InputFile, ReadsAreBounded)
 
 TEST(HelperRoutines, Table)
 {
-    EXPECT_EQ(kelvo::PadToMultiple(0, 16), 0u);
-    EXPECT_EQ(kelvo::PadToMultiple(32, 16), 0u);
-    EXPECT_EQ(kelvo::PadToMultiple(33, 16), 15u);
-    EXPECT_EQ(kelvo::PadTo64(65), 63u);
     EXPECT_EQ(kelvo::SplitPathExtension("C:\\x\\A.B.BIN"), ".BIN");
     EXPECT_EQ(kelvo::SplitPathExtension("/x.d/NAME"), "");
     EXPECT_EQ(kelvo::SplitPathName("/x.d/A.B.BIN"), "A.B");
