@@ -16,7 +16,7 @@
 #include "EntryPath.h"
 #include "FileCopy.h"
 #include "FileLookup.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "StepConstants.h"
 

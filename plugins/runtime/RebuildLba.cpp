@@ -1,8 +1,8 @@
 #include "RebuildLba.h"
 
 #include "ByteOrder.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "Padding.h"
 #include "PluginFailure.h"

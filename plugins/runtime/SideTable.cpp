@@ -4,7 +4,7 @@
 #include "ByteOrder.h"
 #include "ExtractLba.h"
 #include "FileCopy.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "Padding.h"
 #include "PluginFailure.h"

@@ -5,7 +5,7 @@
 #include "UdfDescriptors.h"
 #include "UdfPartitionMaps.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstring>

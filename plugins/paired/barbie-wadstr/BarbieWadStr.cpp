@@ -15,8 +15,8 @@
 //
 // The plug-in never opens the STR file; Rebuild File writes its entries back
 // to back.
-#include "HelperRoutines.h"
 #include "Padding.h"
+#include "PathParts.h"
 #include "PluginExports.h"
 
 namespace {

@@ -14,7 +14,6 @@
 // +10.
 #include "ExtensionFromMagic.h"
 #include "ByteOrder.h"
-#include "HelperRoutines.h"
 #include "Padding.h"
 #include "PluginExports.h"
 

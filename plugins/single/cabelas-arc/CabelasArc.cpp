@@ -20,7 +20,7 @@
 // .zdf stays, so REBUILDLBA can run again; it replaces the directory it
 // appended before instead of adding another.
 #include "ArcDirectoryStream.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "Padding.h"
 #include "PluginExports.h"

@@ -21,8 +21,8 @@
 #include "EntryExtension.h"
 #include "FileLengthField.h"
 #include "HeadBeforeEntries.h"
-#include "HelperRoutines.h"
 #include "Padding.h"
+#include "PathParts.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "PluginExports.h"
 
 #include "FileLengthField.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "ZapArchive.h"
 
 #include "DirectoryInHead.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "Padding.h"
 
 #include <algorithm>

@@ -1,10 +1,7 @@
-// Small routines several formats share.
+// The parts of a path's last component that formats name entries by.
 #pragma once
 
-#include "ByteOrder.h"
 #include "CString.h"
-
-#include <cstdint>
 
 namespace kelvo {
 

@@ -1,6 +1,4 @@
-#include "HelperRoutines.h"
-
-#include "HelperSource.h"
+#include "PathParts.h"
 
 #include <string_view>
 
