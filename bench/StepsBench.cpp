@@ -12,7 +12,6 @@
 #include "ByteOrder.h"
 #include "CpuUsage.h"
 #include "FourSteps.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
 #include "PluginLibrary.h"
 #include "PluginModuleFile.h"

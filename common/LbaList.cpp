@@ -1,6 +1,6 @@
 #include "LbaList.h"
 
-#include "HelperSource.h"
+#include "ListColumnHex.h"
 
 #include <cstdlib>
 

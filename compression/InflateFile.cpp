@@ -1,6 +1,6 @@
 #include "WholeFileZlib.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "ZlibFileSteps.h"
 #include "ZlibResult.h"
 #include "ZlibStream.h"

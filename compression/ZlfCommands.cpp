@@ -1,8 +1,8 @@
 #include "ZlfCommands.h"
 
 #include "ConversionSteps.h"
-#include "HelperSource.h"
 #include "OutputFile.h"
+#include "SectorArithmetic.h"
 #include "ZlfFile.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "BmpReader.h"
 
 #include "BinaryFile.h"
+#include "Padding.h"
 
 #include <cstring>
 
@@ -162,7 +163,7 @@ int BmpColorTableSize(int bitCount)
 
 std::uint64_t BmpRowBytes(std::uint64_t width, int bitCount)
 {
-    return ((width * static_cast<std::uint64_t>(bitCount) + 31) & ~std::uint64_t(31)) / 8;
+    return kelvo::RoundUpTo(width * static_cast<std::uint64_t>(bitCount), 32) / 8;
 }
 
 bool ReadBmp(const BmpSource& source, BmpPicture& picture)

@@ -4,8 +4,8 @@
 
 #include "DibImage.h"
 #include "DisplayText.h"
-#include "HelperSource.h"
 #include "MessageBoxes.h"
+#include "MessagePump.h"
 #include "PaneProgressBar.h"
 #include "PathName.h"
 #include "SortableListCtrl.h"

@@ -1,6 +1,6 @@
 #include "PluginTable.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginContract.h"
 #include "PluginLibrary.h"
 #include "PluginModuleFile.h"

@@ -1,7 +1,7 @@
 #include "CompressedEntries.h"
 
 #include "BinaryFile.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "TempFolder.h"
 #include "WholeFileZlib.h"

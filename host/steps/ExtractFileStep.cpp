@@ -11,7 +11,7 @@
 #include "EntryPath.h"
 #include "FileCopy.h"
 #include "FileLookup.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "StepConstants.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 
 #include "BinaryFile.h"
 #include "ByteOrder.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 #include "PluginContract.h"
 #include "StepConstants.h"
 

@@ -8,9 +8,5 @@
 
 inline constexpr char kPaddingMarker[10] = {'K', 'E', 'L', 'V', 'O', '-', 'P', 'A', 'D', '!'};
 
-// Bytes that follow an entry of length to reach a multiple of alignment
-// (none for alignment 0, an empty entry or an exact multiple).
-std::uint64_t PaddingAfter(std::uint64_t length, std::uint64_t alignment);
-
 // The padding area itself: the marker (or its first bytes), then zeros.
 std::string PaddingBytes(std::uint64_t count);

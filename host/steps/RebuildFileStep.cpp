@@ -6,6 +6,7 @@
 #include "EntryInput.h"
 #include "FourSteps.h"
 #include "ListWalk.h"
+#include "Padding.h"
 #include "PaddingMarker.h"
 #include "StepFileNames.h"
 #include "StepSupport.h"
@@ -15,7 +16,7 @@
 #include "EntryPath.h"
 #include "FileCopy.h"
 #include "FileLookup.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "StepConstants.h"
 
@@ -214,7 +215,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return stop(AfterStep::Failed, BoxIcon::Warning, NotAnEntryFile(entry, path, kind));
         std::uint64_t size = 0;
         static_cast<void>(GetFileSize(path, size));
-        total += size + PaddingAfter(size, setup.alignment);
+        total += kelvo::RoundUpTo(size, setup.alignment);
         paths.push_back(std::move(path));
     }
     LogTimed(feedback, FormatString("%llu File(s) %s bytes", static_cast<unsigned long long>(paths.size()),
@@ -264,9 +265,9 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
                         kind.empty() ? EntryMissing(entry) : NotAnEntryFile(entry, source.Path(), kind));
         const std::uint64_t length = entryFile.Size();
         const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFileId;
-        const std::uint64_t padBytes = multiExtent ? 0 : PaddingAfter(length, setup.alignment);
-        if (multiExtent && length % kSectorSize != 0) {
-            const std::uint64_t pad = kSectorSize - length % kSectorSize;
+        const std::uint64_t padBytes = multiExtent ? 0 : kelvo::PaddingTo(length, setup.alignment);
+        const std::uint64_t pad = kelvo::PaddingTo(length, kSectorSize);
+        if (multiExtent && pad != 0) {
             return stop(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code Terminated PS3 !! \nvalid multiple file(s): Filesize: [0x%llX] Remainder: [0x0] "
                                      "\ninvalid multiple file(s) : \nFilename: [%s] \nFilesize: [0x%llX] \nRemainder: [0x%llX]",

@@ -5,8 +5,8 @@
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 #include "PluginContract.h"
 
 #include <cstdio>

@@ -7,7 +7,8 @@
 #include "MessageBoxes.h"
 #include "SideBarMenu.h"
 
-#include "HelperSource.h"
+#include "FolderCreation.h"
+#include "MessagePump.h"
 
 #include "CompressionToolsDialog.h"
 #include "MediaPlayerDialog.h"

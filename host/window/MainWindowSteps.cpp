@@ -8,7 +8,7 @@
 #include "StepPictures.h"
 #include "WindowText.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PaneProgressBar.h"
 #include "ResourceFile.h"
 #include "StepFlow.h"

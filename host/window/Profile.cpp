@@ -1,6 +1,6 @@
 #include "Profile.h"
 
-#include "HelperSource.h"
+#include "FolderCreation.h"
 
 #include <wx/fileconf.h>
 

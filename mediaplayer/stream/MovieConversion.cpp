@@ -2,7 +2,7 @@
 
 #include "EncoderProcess.h"
 #include "ErrorCodeRecord.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "TempFolder.h"
 #include "VideoStreamExtraction.h"
 

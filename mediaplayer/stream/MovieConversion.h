@@ -71,7 +71,7 @@ struct MovieConversionResult {
 struct MovieConversionRequest {
     std::string moviePath;                                    // the .pmf
     std::string codec = std::string(kMovieCodecs[kDefaultMovieCodec]);
-    // Called between waits; empty means PumpMessages() (HelperSource.h).
+    // Called between waits; empty means PumpMessages() (MessagePump.h).
     std::function<bool()> pump;
 };
 

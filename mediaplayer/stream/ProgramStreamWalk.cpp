@@ -19,7 +19,7 @@
 //   anything else S + 6          (an audio unit C0 is walked into, not skipped)
 #include "ProgramStreamWalk.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <vector>

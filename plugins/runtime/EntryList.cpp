@@ -1,6 +1,6 @@
 #include "EntryList.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstdarg>

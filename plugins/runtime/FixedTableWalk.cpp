@@ -4,7 +4,7 @@
 #include "EntryList.h"
 #include "ExtractLba.h"
 #include "HeadBeforeEntries.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 namespace kelvo {
 

@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "ByteOrder.h"
+#include "Padding.h"
 #include "PluginFailure.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ InputFile::CachedWindow& InputFile::Fill(std::uint64_t offset, std::size_t lengt
         end = start + wanted;
     } else {
         start = offset & ~std::uint64_t{kPeekBlock - 1};
-        end = (offset + length + kPeekBlock - 1) & ~std::uint64_t{kPeekBlock - 1};
+        end = RoundUpTo(offset + length, kPeekBlock);
     }
     const auto available = static_cast<std::size_t>(std::min(end, m_size) - start);
     victim->bytes.resize(available);

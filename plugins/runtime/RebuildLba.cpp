@@ -1,9 +1,10 @@
 #include "RebuildLba.h"
 
 #include "ByteOrder.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
+#include "Padding.h"
 #include "PluginFailure.h"
 #include "PointedRegion.h"
 #include "RunGuarded.h"
@@ -168,7 +169,7 @@ void RebuildContext::ReadTarget(std::uint64_t offset, void* buffer, std::size_t 
 
 std::uint64_t RebuildContext::Append(const std::string& bytes, std::uint64_t alignment)
 {
-    const std::uint64_t start = (m_targetSize + alignment - 1) / alignment * alignment;
+    const std::uint64_t start = RoundUpTo(m_targetSize, alignment);
     std::string padded(static_cast<std::size_t>(start - m_targetSize), '\0');
     padded += bytes;
     m_patches.push_back({m_targetSize, std::move(padded)});

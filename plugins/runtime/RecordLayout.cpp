@@ -1,6 +1,7 @@
 #include "RecordLayout.h"
 
 #include "ByteOrder.h"
+#include "Padding.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"
 
@@ -127,7 +128,7 @@ void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLa
             Fail("Code 408s - Error!!! the %s %08X of line %ld of %s is not a multiple of %u bytes; rebuild the big "
                  "file with this plug-in so every entry starts on one",
                  NameOf(field.value), value, line.number, context.Paths().relinkList.c_str(), field.unit);
-        std::uint64_t units = (std::uint64_t{value} + field.unit - 1) / field.unit;
+        std::uint64_t units = RoundUpTo(value, field.unit) / field.unit;
         if (field.encode)
             units = field.encode(static_cast<std::uint32_t>(units));
         if ((units & ~std::uint64_t{field.ValueBits()}) != 0)

@@ -4,8 +4,9 @@
 #include "ByteOrder.h"
 #include "ExtractLba.h"
 #include "FileCopy.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
+#include "Padding.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"
 
@@ -98,9 +99,7 @@ std::unique_ptr<InputFile> WriteSideTable(ExtractContext& context, const SideTab
 
 std::uint64_t SideTableWriteBack::AppendOffset(std::uint64_t alignment) const
 {
-    if (alignment <= 1)
-        return m_newSize;
-    return (m_newSize + alignment - 1) / alignment * alignment;
+    return RoundUpTo(m_newSize, alignment);
 }
 
 std::uint64_t SideTableWriteBack::Append(std::uint64_t alignment)

@@ -3,7 +3,7 @@
 #include "RelinkerIds.h"
 
 #include "DisplayText.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <wx/statusbr.h>
 

@@ -5,8 +5,8 @@
 
 #include "AboutDialog.h"
 #include "DisplayText.h"
-#include "HelperSource.h"
 #include "MessageBoxes.h"
+#include "MessagePump.h"
 #include "ResourceImage.h"
 #include "SortableListCtrl.h"
 #include "ThemedButton.h"

@@ -3,7 +3,7 @@
 #include "BinaryFile.h"
 #include "CString.h"
 #include "CommandFrame.h"
-#include "HelperSource.h"
+#include "FolderCreation.h"
 #include "OperationPaths.h"
 #include "OutputFile.h"
 #include "RowIcons.h"

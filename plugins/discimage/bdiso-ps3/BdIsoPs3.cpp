@@ -20,7 +20,7 @@
 #include "DiscImageShell.h"
 #include "DiscImageWalk.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "BlockScanner.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstring>

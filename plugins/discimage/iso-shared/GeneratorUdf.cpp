@@ -3,7 +3,7 @@
 #include "BlockScanner.h"
 #include "IsoLayout.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <unordered_map>

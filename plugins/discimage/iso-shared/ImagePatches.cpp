@@ -1,6 +1,6 @@
 #include "ImagePatches.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginFailure.h"
 
 #include <cerrno>

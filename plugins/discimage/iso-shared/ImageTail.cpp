@@ -2,6 +2,7 @@
 
 #include "DiscDamage.h"
 #include "IsoLayout.h"
+#include "Padding.h"
 #include "UdfDescriptors.h"
 
 #include "PluginFailure.h"
@@ -48,10 +49,10 @@ void ImageTail::Write(std::uint64_t offset, std::string_view bytes)
 std::uint64_t ImageTail::PadToWholeSectors()
 {
     const std::uint64_t length = Length();
-    const std::uint64_t sectors = SectorsFor(length);
-    if (sectors * kSectorSize > length)
-        Write(length, std::string(static_cast<std::size_t>(sectors * kSectorSize - length), '\0'));
-    return sectors;
+    const std::uint64_t padding = PaddingTo(length, kSectorSize);
+    if (padding > 0)
+        Write(length, std::string(static_cast<std::size_t>(padding), '\0'));
+    return (length + padding) / kSectorSize;
 }
 
 void ImageTail::ZeroSectors(std::uint64_t first, std::uint64_t count)

@@ -2,7 +2,7 @@
 
 #include "DiscDamage.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <unordered_set>
 

@@ -8,8 +8,8 @@
 #include "UdfEntryEdit.h"
 #include "UdfVolume.h"
 
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"
 

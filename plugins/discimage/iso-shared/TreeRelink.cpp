@@ -4,7 +4,7 @@
 #include "UdfDescriptors.h"
 #include "UdfEntryEdit.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 

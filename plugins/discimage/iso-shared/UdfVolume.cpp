@@ -1,10 +1,11 @@
 #include "UdfVolume.h"
 
 #include "DiscDamage.h"
+#include "Padding.h"
 #include "UdfDescriptors.h"
 #include "UdfPartitionMaps.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstring>
@@ -281,7 +282,7 @@ void VolumeReader::ReadIdentifiers(const std::string& data, std::uint64_t sector
         const std::uint8_t characteristics = static_cast<std::uint8_t>(data[at + 18]);
         const std::size_t identifierLength = static_cast<unsigned char>(data[at + 19]);
         const std::size_t implementationLength = LoadLE16(data, at + 36);
-        const std::size_t length = (38 + implementationLength + identifierLength + 3) & ~std::size_t(3);
+        const auto length = static_cast<std::size_t>(RoundUpTo(38 + implementationLength + identifierLength, 4));
         if (at + 38 + implementationLength + identifierLength > data.size())
             Damaged(m_image, "a UDF file identifier of the entry at sector %llu runs past its directory",
                     static_cast<unsigned long long>(sector));

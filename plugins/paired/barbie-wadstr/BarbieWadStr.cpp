@@ -15,7 +15,8 @@
 //
 // The plug-in never opens the STR file; Rebuild File writes its entries back
 // to back.
-#include "HelperRoutines.h"
+#include "Padding.h"
+#include "PathParts.h"
 #include "PluginExports.h"
 
 namespace {
@@ -56,7 +57,7 @@ void ListEntries(kelvo::ExtractContext& context)
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name = wad.String(at);
         const std::uint32_t stored = static_cast<std::uint32_t>(name.size() + 1);
-        at += stored + kelvo::PadToMultiple(stored, 4);
+        at += kelvo::RoundUpTo(stored, 4);
         kelvo::ToListName(name);
         const kelvo::RecordLayout& layout = LayoutFor(name);
         wad.CheckRange(at, layout.size, "a record");

@@ -11,8 +11,8 @@
 //           +0  u32 start (bytes)
 //           +4  24-bit size (bytes); the byte at +7 is not part of it and is kept
 //           +8  8 bytes (kept)
+#include "ByteOrder.h"
 #include "ExtensionFromMagic.h"
-#include "HelperRoutines.h"
 #include "PluginExports.h"
 
 #include <algorithm>

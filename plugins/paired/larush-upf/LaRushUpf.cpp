@@ -22,7 +22,7 @@
 // NEW-<table> and deletes it. The listing itself reads the table as opened,
 // since that is the directory of the big file as opened.
 #include "ExtensionFromMagic.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginExports.h"
 

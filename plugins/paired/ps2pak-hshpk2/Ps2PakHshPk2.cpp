@@ -17,7 +17,7 @@
 // rebuild puts every entry into part 0: a new HSH names part 0 for all, and
 // the rebuilt part 0's table takes every entry's new size and offset.
 #include "ByteOrder.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginExports.h"
 

@@ -1,8 +1,8 @@
 #include "SharedTableCopy.h"
 
 #include "BinaryFile.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"

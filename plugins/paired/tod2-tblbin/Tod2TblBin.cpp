@@ -14,7 +14,7 @@
 // +10.
 #include "ExtensionFromMagic.h"
 #include "ByteOrder.h"
-#include "HelperRoutines.h"
+#include "Padding.h"
 #include "PluginExports.h"
 
 #include <cstring>
@@ -84,7 +84,7 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
                     "the big file with this plug-in so every entry starts on one",
                     values.startLba, line.number, context.Paths().relinkList.c_str(), kAlignment);
     // A start on a 64-byte boundary leaves room for any fill below 64.
-    const std::uint32_t word = values.startLba + kelvo::PadTo64(values.fileSize);
+    const auto word = static_cast<std::uint32_t>(values.startLba + kelvo::PaddingTo(values.fileSize, kAlignment));
     unsigned char bytes[4];
     kelvo::StoreUnsigned(bytes, 4, std::endian::little, word);
     context.Write(line, values.lbaPos, bytes, sizeof bytes);

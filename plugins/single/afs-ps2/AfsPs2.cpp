@@ -21,6 +21,7 @@
 // offset word, the size word is entry data: the table then has its fixed
 // size of one 48-byte record per entry. The rebuilt file's head reaches to
 // the next 2048-byte boundary, so there the whole pair is written.
+#include "Padding.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const std::uint64_t namePair = kTableOffset + kPair.size * count;
     const std::uint64_t tableEnd = std::min<std::uint64_t>(namePair + kPair.size, afs.Size());
     const auto alignedHead = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>({(tableEnd + kAlignment - 1) / kAlignment * kAlignment, afs.Size(), UINT32_MAX}));
+        std::min<std::uint64_t>({kelvo::RoundUpTo(tableEnd, kAlignment), afs.Size(), UINT32_MAX}));
     std::uint64_t head = UINT64_MAX;
     std::uint64_t firstStart = UINT64_MAX;
     for (std::uint32_t i = 0; i < count; ++i) {

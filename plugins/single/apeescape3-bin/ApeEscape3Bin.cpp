@@ -8,7 +8,7 @@
 //                u32 start sector, u32 size, name (NUL-terminated)
 //
 // Names get the record's number in front, so equal stored names stay apart.
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 #include "StepConstants.h"
 

@@ -12,7 +12,7 @@
 // records; its subfolders are walked before its own files. In folder names
 // '.' becomes 'z' (the root "." is the folder z), and a blank ends a name.
 #include "FolderTreeWalk.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ArcDirectoryStream.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginFailure.h"
 #include "ZlibStream.h"
 

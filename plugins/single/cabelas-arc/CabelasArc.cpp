@@ -20,8 +20,9 @@
 // .zdf stays, so REBUILDLBA can run again; it replaces the directory it
 // appended before instead of adding another.
 #include "ArcDirectoryStream.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "OutputFile.h"
+#include "Padding.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ std::uint64_t EndOfEntries(const std::vector<kelvo::RelinkLine>& lines)
     std::uint64_t end = 0;
     for (const kelvo::RelinkLine& line : lines) {
         const std::uint64_t size = line.values.fileSize;
-        end = std::max(end, line.values.startLba + (size + kSector - 1) / kSector * kSector);
+        end = std::max(end, line.values.startLba + kelvo::RoundUpTo(size, kSector));
     }
     return end;
 }
@@ -151,7 +152,7 @@ void AppendDirectory(BinaryFile& archive, const std::string& archivePath, std::u
     const std::uint64_t streamLength =
         arc::DeflateDirectory(directory, directoryPath, directorySize, archive, archivePath, endOfEntries);
     const std::uint64_t end = endOfEntries + streamLength;
-    std::string padding((kSector - end % kSector) % kSector, '\0');
+    std::string padding(kelvo::PaddingTo(end, kSector), '\0');
     std::copy_n(kPaddingMarker, std::min(padding.size(), sizeof kPaddingMarker), padding.begin());
     if (!archive.WriteAt(end, padding.data(), padding.size()) || !archive.Close())
         kelvo::Fail("Code 401w - Error Writing %s: %s", archivePath.c_str(), std::strerror(errno));

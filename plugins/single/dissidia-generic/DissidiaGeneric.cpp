@@ -21,7 +21,8 @@
 #include "EntryExtension.h"
 #include "FileLengthField.h"
 #include "HeadBeforeEntries.h"
-#include "HelperRoutines.h"
+#include "Padding.h"
+#include "PathParts.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void PatchEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
     if (end > UINT32_MAX)
         kelvo::Fail("Code 408 - Error!!! the entry of line %ld ends at %llu, beyond the 4 GiB a pack can address",
                     line.number, static_cast<unsigned long long>(end));
-    const std::string fill(kelvo::PadToMultiple(static_cast<std::uint32_t>(end), kPackAlignment), kPackFill);
+    const std::string fill(kelvo::PaddingTo(end, kPackAlignment), kPackFill);
     if (!fill.empty())
         context.Write(line, end, fill.data(), fill.size());
 }

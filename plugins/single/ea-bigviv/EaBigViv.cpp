@@ -14,7 +14,7 @@
 
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <bit>
 #include <limits>

@@ -13,7 +13,7 @@
 //            +16   A records of 8 bytes: a 24-bit sector, 5 bytes kept
 //   then B * 20 bytes; the payload starts on the sector after this header.
 #include "ByteOrder.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 #include "StepConstants.h"
 

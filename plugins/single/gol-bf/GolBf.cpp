@@ -11,7 +11,6 @@
 // kind each is ("-c" or "-u"), and the rebuild sets the flag again from it.
 #include "ByteOrder.h"
 #include "ExtensionFromMagic.h"
-#include "HelperSource.h"
 #include "LbaIndex.h"
 #include "PluginExports.h"
 

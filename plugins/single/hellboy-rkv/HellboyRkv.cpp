@@ -15,8 +15,9 @@
 //
 // The table and its names may lie anywhere, also behind the data: there the
 // rebuild carries them to the end of the new file and moves T.
-#include "HelperRoutines.h"
-#include "HelperSource.h"
+#include "ByteOrder.h"
+#include "MessagePump.h"
+#include "PathParts.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
 #include "FolderTreeWalk.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 
 #include <algorithm>

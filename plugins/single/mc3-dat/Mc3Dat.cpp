@@ -21,7 +21,6 @@
 // writes the new offset, plain size and stored size into the record; a stored
 // entry gets its stored size in both.
 #include "DirectoryInHead.h"
-#include "HelperRoutines.h"
 #include "PackedName.h"
 #include "PluginExports.h"
 

@@ -1,6 +1,6 @@
 #include "PackedName.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // Entries are named by number, the extension guessed from their first bytes.
 #include "ByteOrder.h"
 #include "ExtensionFromMagic.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 #include "StepConstants.h"
 

@@ -20,7 +20,7 @@
 #include "ChainLoopGuard.h"
 #include "DirectoryInHead.h"
 #include "ExtensionFromMagic.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <string>

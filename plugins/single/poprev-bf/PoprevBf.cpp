@@ -17,7 +17,7 @@
 #include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <cerrno>
 #include <cstring>

@@ -11,10 +11,11 @@
 //
 // Rebuild File pads every entry to whole sectors, so the rebuilt data lies
 // where the directory's sizes put it; only the sizes and the length change.
+#include "Padding.h"
 #include "PluginExports.h"
 
 #include "FileLengthField.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,11 +39,6 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 32, .fields = kFields, .lbaPos = 24};
 
-std::uint64_t WholeSectors(std::uint64_t bytes)
-{
-    return (bytes + kSector - 1) / kSector * kSector;
-}
-
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& vpp = context.Input();
@@ -63,7 +59,7 @@ void ListEntries(kelvo::ExtractContext& context)
         std::string name = vpp.NameInField(record, kNameWidth);
         std::replace(name.begin(), name.end(), '/', '\\');
         entry.fileName = kelvo::FormatEntryName("%06u-%s", i, name.c_str());
-        start += WholeSectors(entry.fileSize);
+        start += kelvo::RoundUpTo(entry.fileSize, kSector);
         context.Entries().Add(std::move(entry));
         PumpMessages();
     }

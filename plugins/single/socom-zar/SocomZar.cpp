@@ -14,6 +14,7 @@
 // record points at its name on its own, so names that lie behind the data
 // cannot be moved by one word: the rebuild refuses such an archive.
 #include "ByteOrder.h"
+#include "Padding.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kSizeField, .lbaP
 std::uint64_t DataBase(std::uint32_t records, std::uint32_t block)
 {
     const std::uint64_t end = kHeaderSize + 16 * std::uint64_t{records} + block;
-    return (end + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+    return kelvo::RoundUpTo(end, kDataAlignment);
 }
 
 struct Table {

@@ -12,7 +12,7 @@
 // one, and the closing offset from the rebuilt file's length.
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "TrBigfile.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 namespace kelvo::trbig {
 

@@ -16,6 +16,7 @@
 // next one behind the previous one's sectors, the layout Rebuild File makes
 // from the list. So a rebuild writes only sizes and sector counts.
 // Entries are listed as "root\name", the root with ':' as '$'.
+#include "Padding.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const std::uint32_t entries = records - 1;
     wad.CheckTable(kTableOffset, entries, kRecord.size, "the records");
 
-    const std::uint64_t directory = (16 * std::uint64_t{records} + 4 + kSector - 1) / kSector * kSector;
+    const std::uint64_t directory = kelvo::RoundUpTo(16 * std::uint64_t{records} + 4, kSector);
     wad.CheckTable(directory + 12, entries, 4, "the name directory");
     const std::uint64_t names = directory + 4 * std::uint64_t{records} + 8;
     const std::string root = RootFolder(wad.String(names + wad.U32LE(directory)));

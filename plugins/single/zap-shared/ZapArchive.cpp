@@ -1,7 +1,8 @@
 #include "ZapArchive.h"
 
 #include "DirectoryInHead.h"
-#include "HelperSource.h"
+#include "MessagePump.h"
+#include "Padding.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,11 +18,6 @@ constexpr std::uint64_t kFirstRecord = 18;
 constexpr std::uint64_t kRecordOverhead = 8;  // size, length and the two bytes behind the name
 constexpr std::uint64_t kNameOffset = 6;
 constexpr std::size_t kMaxName = 2047;
-
-std::uint64_t WholeUnits(std::uint64_t size, std::uint32_t unit)
-{
-    return (size + unit - 1) / unit * unit;
-}
 
 } // namespace
 
@@ -83,7 +79,7 @@ void ListFiles(ExtractContext& context, const DataUnits& units)
         entry.startLba = static_cast<std::uint32_t>(start);
         entry.fileName = std::move(file.fileName);
         context.Entries().Add(std::move(entry));
-        start += WholeUnits(file.size, file.unit);
+        start += RoundUpTo(file.size, file.unit);
     }
 }
 
@@ -125,7 +121,7 @@ void CheckRebuiltStarts(RebuildContext& context, const std::vector<RelinkLine>& 
             size = line.values.fileSize;
             ++matched;
         }
-        start += WholeUnits(size, file.unit);
+        start += RoundUpTo(size, file.unit);
     }
     if (matched != byRecord.size())
         Fail("Code 402p - Error!!! a line of %s does not point at a file record of %s",

@@ -18,6 +18,7 @@
 // copy over it.
 #include "ByteOrder.h"
 #include "HeadBeforeEntries.h"
+#include "Padding.h"
 #include "PluginExports.h"
 #include "SideTable.h"
 
@@ -85,7 +86,7 @@ std::string CompactDirectory(kelvo::InputFile& dat)
             kelvo::FailDamaged(dat.Path(), "its directory does not fit a 32-bit sector field");
         const std::size_t at = copy.size();
         const std::uint64_t length = std::uint64_t{files} * kRecord.size;
-        copy.resize(at + (length + kSector - 1) / kSector * kSector);
+        copy.resize(at + kelvo::RoundUpTo(length, kSector));
         dat.Read(table, copy.data() + at, length);
         kelvo::StoreLE32(reinterpret_cast<unsigned char*>(copy.data()) + FolderField(l, kTableSectorField),
                          static_cast<std::uint32_t>(place));

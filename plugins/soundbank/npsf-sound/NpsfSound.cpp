@@ -12,8 +12,8 @@
 // sound data of that entry to be silenced (zeroed) in the rebuilt bank.
 #include "PluginExports.h"
 
-#include "HelperSource.h"
 #include "LbaIndex.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <string>

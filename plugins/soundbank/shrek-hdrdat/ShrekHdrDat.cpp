@@ -15,7 +15,7 @@
 // chain without its end record stops at the end of the header.
 #include "PluginExports.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <string>
 

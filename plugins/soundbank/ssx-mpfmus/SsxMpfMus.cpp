@@ -12,7 +12,7 @@
 // every rebuilt start has an exact stored value.
 #include "PluginExports.h"
 
-#include "HelperSource.h"
+#include "MessagePump.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
+#include "ByteOrder.h"
 #include "EntryList.h"
-#include "HelperRoutines.h"
 #include "InputFile.h"
+#include "PathParts.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"
 
@@ -93,12 +94,8 @@ TEST(InputFile, ReadsAreBounded)
     EXPECT_NO_THROW(in.CheckTable(4, 2, 4, "t"));
 }
 
-TEST(HelperRoutines, Table)
+TEST(RuntimeHelpers, PathPartsAndByteOrder)
 {
-    EXPECT_EQ(kelvo::PadToMultiple(0, 16), 0u);
-    EXPECT_EQ(kelvo::PadToMultiple(32, 16), 0u);
-    EXPECT_EQ(kelvo::PadToMultiple(33, 16), 15u);
-    EXPECT_EQ(kelvo::PadTo64(65), 63u);
     EXPECT_EQ(kelvo::SplitPathExtension("C:\\x\\A.B.BIN"), ".BIN");
     EXPECT_EQ(kelvo::SplitPathExtension("/x.d/NAME"), "");
     EXPECT_EQ(kelvo::SplitPathName("/x.d/A.B.BIN"), "A.B");

@@ -1,10 +1,7 @@
-// Small routines several formats share.
+// The parts of a path's last component that formats name entries by.
 #pragma once
 
-#include "ByteOrder.h"
 #include "CString.h"
-
-#include <cstdint>
 
 namespace kelvo {
 
@@ -13,9 +10,5 @@ namespace kelvo {
 CString SplitPathExtension(const char* path);
 // The last component without its folder and extension.
 CString SplitPathName(const char* path);
-
-// Bytes to add to a to reach the next multiple of n (n > 0).
-std::uint32_t PadToMultiple(std::uint32_t a, std::uint32_t n);
-std::uint32_t PadTo64(std::uint32_t a);
 
 } // namespace kelvo

@@ -1,6 +1,4 @@
-#include "HelperRoutines.h"
-
-#include "HelperSource.h"
+#include "PathParts.h"
 
 #include <string_view>
 
@@ -28,20 +26,6 @@ CString SplitPathName(const char* path)
     const std::string_view name = LastComponent(path ? path : "");
     const std::size_t dot = name.rfind('.');
     return CString(dot == std::string_view::npos ? name : name.substr(0, dot));
-}
-
-std::uint32_t PadToMultiple(std::uint32_t a, std::uint32_t n)
-{
-    PumpMessages();
-    if (n == 0)
-        return 0;
-    const std::uint32_t rest = a % n;
-    return rest == 0 ? 0 : n - rest;
-}
-
-std::uint32_t PadTo64(std::uint32_t a)
-{
-    return PadToMultiple(a, 64);
 }
 
 } // namespace kelvo

@@ -1,0 +1,8 @@
+#include "MessagePump.h"
+
+bool PumpMessages()
+{
+    if (KelvoHostPumpMessages)
+        return KelvoHostPumpMessages() != 0;
+    return true;
+}

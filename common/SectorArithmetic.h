@@ -1,0 +1,10 @@
+// Byte counts measured in 2048-byte sectors.
+#pragma once
+
+#include <cstdint>
+
+// Bytes to add to reach the next multiple of 2048.
+std::uint32_t GetSectorPadding(std::uint32_t byteCount);
+
+// Number of 2048-byte sectors that hold byteCount bytes (rounded up, never wraps).
+std::uint32_t GetSectorCount(std::uint32_t byteCount);
