@@ -56,13 +56,6 @@ bool BinaryFile::CreateExclusive(const std::string& path, int mode)
     return m_fd >= 0;
 }
 
-bool BinaryFile::CreateOrTruncate(const std::string& path, int mode)
-{
-    Close();
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    return m_fd >= 0;
-}
-
 bool BinaryFile::Close()
 {
     if (m_fd < 0)

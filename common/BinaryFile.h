@@ -22,8 +22,6 @@ public:
     [[nodiscard]] bool OpenReadWrite(const std::string& path);
     // Creates a new file that must not exist yet (no symlink is followed).
     [[nodiscard]] bool CreateExclusive(const std::string& path, int mode = 0644);
-    // Creates the file, or empties it when it exists.
-    [[nodiscard]] bool CreateOrTruncate(const std::string& path, int mode = 0666);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }

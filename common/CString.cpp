@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -64,17 +63,6 @@ CString CString::Right(int count) const
     return CString(m_text.substr(m_text.size() - n));
 }
 
-CString CString::Mid(int first) const
-{
-    return CString(m_text.substr(Clamp(first, m_text.size())));
-}
-
-CString CString::Mid(int first, int count) const
-{
-    const std::size_t start = Clamp(first, m_text.size());
-    return CString(m_text.substr(start, Clamp(count, m_text.size() - start)));
-}
-
 int CString::Find(char ch, int start) const
 {
     if (start < 0 || static_cast<std::size_t>(start) > m_text.size())
@@ -88,12 +76,6 @@ int CString::Find(const char* sub, int start) const
     if (!sub || start < 0 || static_cast<std::size_t>(start) > m_text.size())
         return -1;
     const std::size_t at = m_text.find(sub, static_cast<std::size_t>(start));
-    return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-int CString::ReverseFind(char ch) const
-{
-    const std::size_t at = m_text.rfind(ch);
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
@@ -157,9 +139,4 @@ int CString::Replace(const char* from, const char* to)
 int CString::Compare(const char* other) const
 {
     return std::strcmp(m_text.c_str(), other ? other : "");
-}
-
-int CString::CompareNoCase(const char* other) const
-{
-    return strcasecmp(m_text.c_str(), other ? other : "");
 }

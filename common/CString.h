@@ -31,24 +31,19 @@ public:
 
     CString Left(int count) const;
     CString Right(int count) const;
-    CString Mid(int first) const;
-    CString Mid(int first, int count) const;
 
     // -1 when not found.
     int Find(char ch, int start = 0) const;
     int Find(const char* sub, int start = 0) const;
-    int ReverseFind(char ch) const;
 
     CString& MakeUpper();
     CString& MakeLower();
     CString& TrimLeft();
     CString& TrimRight();
-    CString& Trim() { return TrimRight().TrimLeft(); }
     int Replace(char from, char to);
     int Replace(const char* from, const char* to);
 
     int Compare(const char* other) const;
-    int CompareNoCase(const char* other) const;
 
     CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
     CString& operator+=(const char* other) { m_text += (other ? other : ""); return *this; }

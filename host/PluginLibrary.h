@@ -24,6 +24,6 @@ public:
     static bool CallStep(const std::string& path, const char* exportName, const CString& bigFolder,
                          const CString& bigName, const CString& tableFolder, const CString& tableName,
                          PluginCallError& error);
-    // True when the module loads and has the export (the plug-in scan's test).
+    // True when the module loads and has the export.
     static bool HasExport(const std::string& path, const char* exportName);
 };

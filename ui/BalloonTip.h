@@ -59,8 +59,6 @@ public:
 
     const wxPoint& GetAnchor() const { return Anchor; }
     const CString& GetText() const { return Text; }
-    const wxSize& GetIconSize() const { return IconSize; }
-    int GetShowDelay() const { return ShowDelay; }
     bool IsWaiting() const { return m_showTimer.IsRunning(); }
     const std::map<wxWindow*, BalloonToolInfo>& GetTools() const { return Tools; }
     BalloonGeometry CurrentGeometry();

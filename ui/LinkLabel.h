@@ -61,7 +61,6 @@ public:
     // A warning box: "Unable to open hyperlink:" and the code.
     static void ShowOpenError(int code);
 
-    bool IsMouseOver() const { return m_mouseOver; }
     // The colour the text is drawn in now.
     COLORREF CurrentColor() const;
 

@@ -46,8 +46,7 @@ public:
     const std::vector<unsigned char>& Values() const { return m_values; }
     const std::array<std::uint32_t, 256>& Palette() const { return m_palette; }
     const std::array<int, 256>& CosineTable() const { return m_cosine; }
-    // Phases a1 to a4 of the last frame computed, then starts t1 to t4.
-    std::array<std::uint8_t, 4> Phases() const { return m_phase; }
+    // Starts t1 to t4 of the next frame.
     std::array<std::uint8_t, 4> Starts() const { return m_start; }
 
     void BuildPalette();

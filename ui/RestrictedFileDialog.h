@@ -33,7 +33,6 @@ public:
     CString GetFolder() const;
 
     const wxString& GetWildcard() const { return m_wildcard; }
-    const CString& GetDefaultExtension() const { return m_defaultExtension; }
     // Takes the path as chosen; the default extension is added to a name without one.
     void SetChosenPath(const CString& path);
 

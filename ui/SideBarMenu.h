@@ -76,7 +76,6 @@ public:
 
     const CString& GetTitle() const { return m_title; }
     const std::vector<SideBarMenuItem>& GetItems() const { return m_items; }
-    const SideBarMenuLook& GetLook() const { return m_look; }
 
 private:
     CString m_title;

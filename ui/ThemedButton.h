@@ -2,7 +2,7 @@
 // native push-button look while the application is themed, and in the
 // CSkinButton look (flat face, raised frame under the mouse, sunken while
 // pressed) when it is not or no helper is set. Icon, caption, sounds and
-// cursor are those of CSkinButton. The toolbar-style variant (SetFlat) has
+// cursor are those of CSkinButton. A toolbar-style variant has
 // no caller in the main window and is not built.
 #pragma once
 

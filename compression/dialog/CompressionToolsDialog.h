@@ -70,7 +70,6 @@ public:
     wxControl* CommandButton(ToolCommand command) const;
     CThemedButton* ExitButton() const { return m_exitButton; }
     wxChoice* LevelList() const { return m_levelList; }
-    wxChoice* ZlfEndList() const { return m_zlfEndList; }
     kelvo::SortableListCtrl* FileList() const { return m_fileList; }
     wxString PaneText(StatusPane pane) const;
     const ToolInputs& CurrentInputs() const { return m_inputs; }

@@ -61,15 +61,6 @@ ZlfRequest ZlfRequestFor(const ToolInputs& inputs)
 
 } // namespace
 
-const std::vector<ToolCommand>& AllToolCommands()
-{
-    static const std::vector<ToolCommand> commands{
-        ToolCommand::ExtractFile, ToolCommand::AppendFile, ToolCommand::Zcf2Zdf, ToolCommand::Zdf2Zcf,
-        ToolCommand::Iso2Cso,     ToolCommand::Cso2Iso,    ToolCommand::Iso2Dax, ToolCommand::Dax2Iso,
-    };
-    return commands;
-}
-
 const char* ToolCommandCaption(ToolCommand command)
 {
     switch (command) {

@@ -26,8 +26,6 @@ enum class ToolCommand {
     AppendFile,
 };
 
-// Every command, in the order of the window's buttons.
-const std::vector<ToolCommand>& AllToolCommands();
 const char* ToolCommandCaption(ToolCommand command);
 
 // What a drop of a file of this name (with its extension) offers.

@@ -2,6 +2,7 @@
 
 #include "BinaryFile.h"
 #include "ErrorCodeRecord.h"
+#include "LbaList.h"
 #include "PluginContract.h"
 #include "PluginLibrary.h"
 
@@ -103,13 +104,8 @@ bool CountListColumns(const std::string& listPath, int& columns, bool& empty)
     if (!ReadWholeFile(listPath, bytes))
         return false;
     empty = bytes.empty();
-    columns = 0;
-    for (char c : bytes) {
-        if (c == '\r' || c == '\n')
-            break;
-        if (c == '|')
-            ++columns;
-    }
+    const std::string_view text = bytes;
+    columns = ::CountListColumns(text.substr(0, text.find_first_of("\r\n")));
     return true;
 }
 

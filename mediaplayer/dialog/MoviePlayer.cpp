@@ -63,7 +63,6 @@ CMoviePlayer::~CMoviePlayer()
 bool CMoviePlayer::SetMediaPath(const std::string& path)
 {
     m_positionTimer.Stop();
-    m_mediaPath = path;
     m_loadAnswer = LoadAnswer::Pending;
     if (!m_control->Load(wxString(path.c_str(), wxConvFile)))
         return false;
@@ -148,7 +147,6 @@ void CMoviePlayer::ResetDisplay()
 void CMoviePlayer::CloseMedia()
 {
     Stop();
-    m_mediaPath.clear();
 }
 
 void CMoviePlayer::OnLoaded(wxMediaEvent& event)

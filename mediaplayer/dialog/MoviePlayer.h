@@ -37,7 +37,6 @@ public:
     // Loads the file and waits until the pipeline has prerolled or failed.
     // False when GStreamer cannot play it (no decoder for it, not media).
     bool SetMediaPath(const std::string& path);
-    const std::string& GetMediaPath() const { return m_mediaPath; }
 
     double GetDuration() const;
     long GetVideoWidth() const;
@@ -71,7 +70,6 @@ private:
     void OnPositionTimer(wxTimerEvent& event);
 
     CVideoControl* m_control = nullptr;
-    std::string m_mediaPath;
     LoadAnswer m_loadAnswer = LoadAnswer::Pending;
     int m_pausesSinceLoaded = 0;
     wxTimer m_positionTimer;

@@ -34,7 +34,6 @@ public:
     void Enter(std::uint64_t offset);
     void Leave();
     unsigned Depth() const { return m_depth; }
-    std::uint64_t Visited() const { return m_visited.size(); }
 
     // Inside one folder for as long as it lives.
     class Level {

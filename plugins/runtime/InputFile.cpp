@@ -180,11 +180,6 @@ std::uint32_t InputFile::U32LE(std::uint64_t offset)
     return LoadLE32(Window(offset, 4));
 }
 
-std::uint16_t InputFile::U16BE(std::uint64_t offset)
-{
-    return LoadBE16(Window(offset, 2));
-}
-
 std::uint32_t InputFile::U32BE(std::uint64_t offset)
 {
     return LoadBE32(Window(offset, 4));

@@ -28,7 +28,6 @@ public:
     std::uint8_t U8(std::uint64_t offset);
     std::uint16_t U16LE(std::uint64_t offset);
     std::uint32_t U32LE(std::uint64_t offset);
-    std::uint16_t U16BE(std::uint64_t offset);
     std::uint32_t U32BE(std::uint64_t offset);
     bool Matches(std::uint64_t offset, std::string_view bytes);
 

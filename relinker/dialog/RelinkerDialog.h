@@ -45,7 +45,7 @@ public:
     kelvo::SortableListCtrl* RowList() const { return m_rowList; }
     wxStatusBar* StatusBar() const { return m_statusBar; }
 
-    // Menu 332's row menu and menu 326 ("Position"), as the dialog shows them.
+    // The row menu and the "Position" menu, as the dialog shows them.
     static std::unique_ptr<wxMenu> MakeRowMenu();
     // The position items are enabled for the rows' selection as it is now.
     static std::unique_ptr<wxMenu> MakePositionMenu(const SortableRows& rows);
@@ -88,7 +88,7 @@ private:
     void OnPosition(wxCommandEvent& event);
     void OnPositionCommand(wxCommandEvent& event);
 
-    // RelinkerRowMenu.cpp: the row menu and its commands.
+    // RelinkerRowCommands.cpp: the row menu and its commands.
     void OnListContextMenu(wxContextMenuEvent& event);
     void ShowRowMenu();
     // Runs one command on the ticked rows with the controls off, then shows its box.

@@ -41,14 +41,14 @@ enum : int {
     kAdx2Wav = 1051,
     kWav2Adx = 1075,
 
-    // menu 326, "Position"
+    // the "Position" menu
     kMoveUp = MenuCommand(32771),
     kMoveDown = MenuCommand(32772),
     kMoveToTop = MenuCommand(32773),
     kMoveToBottom = MenuCommand(32774),
     kSwapRows = MenuCommand(32775),
 
-    // menu 332, the row menu
+    // the row menu
     kExtractSelected = MenuCommand(32776),
     kRelinkToMaster = MenuCommand(32778),
     kUseAsMaster = MenuCommand(32779),

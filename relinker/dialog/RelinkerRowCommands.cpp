@@ -26,7 +26,7 @@ struct MenuLine {
     const char* text;
 };
 
-// Menu 332, sub-menu 0, in the order of the resource.
+// The row menu, top to bottom.
 constexpr MenuLine kRowMenu[] = {
     {ids::kUseAsMaster, "Use Selected File As Master File"},
     {ids::kRelinkToMaster, "Relink Selected File(s) To Master File"},
@@ -78,7 +78,7 @@ std::unique_ptr<wxMenu> RelinkerDialog::MakeRowMenu()
         else
             menu->Append(line.id, line.text);
     }
-    // Grayed in the resource, and nothing enables it.
+    // Always shown grayed: nothing enables it.
     menu->Enable(ids::kScanFileTypes, false);
     return menu;
 }

@@ -57,7 +57,8 @@ TEST(FileCopier, StopsBetweenChunks)
         SCOPED_TRACE(kernel ? "kernel" : "buffer");
         BinaryFile in, out;
         ASSERT_TRUE(in.OpenRead(dir.File("source")));
-        ASSERT_TRUE(out.CreateOrTruncate(dir.File("target")));
+        dir.Write("target", "");
+        ASSERT_TRUE(out.OpenReadWrite(dir.File("target")));
         int checks = 0;
         FileCopier::Hooks hooks;
         hooks.shouldStop = [&] { return ++checks == 2; };
@@ -77,7 +78,8 @@ TEST(FileCopier, ASourceThatEndsEarlyIsAReadFailure)
         SCOPED_TRACE(kernel ? "kernel" : "buffer");
         BinaryFile in, out;
         ASSERT_TRUE(in.OpenRead(dir.File("source")));
-        ASSERT_TRUE(out.CreateOrTruncate(dir.File("target")));
+        dir.Write("target", "");
+        ASSERT_TRUE(out.OpenReadWrite(dir.File("target")));
         errno = 0;
         const FileCopier::Result result = FileCopier(kernel).Copy(in.Descriptor(), 500, out.Descriptor(), 0, 600);
         EXPECT_EQ(result.outcome, FileCopier::Outcome::ReadFailed);

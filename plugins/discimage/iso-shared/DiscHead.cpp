@@ -6,6 +6,19 @@
 
 namespace kelvo::disc {
 
+namespace {
+
+// The first sector after every range.
+std::uint64_t EndOfStructures(const std::vector<SectorRange>& ranges)
+{
+    std::uint64_t end = 0;
+    for (const SectorRange& range : ranges)
+        end = std::max(end, range.End());
+    return end;
+}
+
+} // namespace
+
 LastDirectory FindLastDirectory(InputFile& image, const IsoVolume& volume,
                                 const std::vector<PathTableDirectory>& directories)
 {
@@ -16,14 +29,6 @@ LastDirectory FindLastDirectory(InputFile& image, const IsoVolume& volume,
         last.extent = std::max(last.extent, directory.extent);
     last.size = image.U32LE(volume.Offset(last.extent) + kRecordDataLength);
     return last;
-}
-
-std::uint64_t EndOfStructures(const std::vector<SectorRange>& ranges)
-{
-    std::uint64_t end = 0;
-    for (const SectorRange& range : ranges)
-        end = std::max(end, range.End());
-    return end;
 }
 
 std::uint32_t HeaderSectors(InputFile& image, std::uint64_t ruleSectors, const IsoTreeScan& trees,

@@ -21,9 +21,6 @@ struct LastDirectory {
 LastDirectory FindLastDirectory(InputFile& image, const IsoVolume& volume,
                                 const std::vector<PathTableDirectory>& directories);
 
-// The first sector after every range.
-std::uint64_t EndOfStructures(const std::vector<SectorRange>& ranges);
-
 // ruleSectors raised to the end of the trees' and the UDF volume's
 // structures; "Code 101t" when that lies beyond what an index word holds.
 std::uint32_t HeaderSectors(InputFile& image, std::uint64_t ruleSectors, const IsoTreeScan& trees,

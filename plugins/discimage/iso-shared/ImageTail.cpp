@@ -12,6 +12,9 @@
 
 namespace kelvo::disc {
 
+namespace {
+
+// The anchor sector for a sector number, sealed.
 std::string AnchorSector(std::uint64_t sector)
 {
     std::string bytes(kSectorSize, '\0');
@@ -19,6 +22,8 @@ std::string AnchorSector(std::uint64_t sector)
     udf::SealDescriptor(bytes, kSectorSize, static_cast<std::uint32_t>(sector));
     return bytes;
 }
+
+} // namespace
 
 void ReopenRebuiltImage(BinaryFile& image, const std::string& path, const char* code)
 {

@@ -52,9 +52,6 @@ private:
     const std::string& m_path;
 };
 
-// The anchor sector for a sector number, sealed.
-std::string AnchorSector(std::uint64_t sector);
-
 // Opens a rebuilt image again to close its end; code ("... [%s]") names a
 // failure.
 void ReopenRebuiltImage(BinaryFile& image, const std::string& path, const char* code);

@@ -22,8 +22,6 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable()
 
 constexpr std::array<std::uint16_t, 256> kCrcTable = MakeCrcTable();
 
-} // namespace
-
 std::uint16_t Crc(const unsigned char* data, std::size_t length)
 {
     std::uint16_t crc = 0;
@@ -40,6 +38,8 @@ std::uint8_t TagChecksum(const unsigned char* tag)
             sum += tag[i];
     return static_cast<std::uint8_t>(sum);
 }
+
+} // namespace
 
 std::uint16_t TagIdentifier(const std::string& bytes, std::size_t at)
 {

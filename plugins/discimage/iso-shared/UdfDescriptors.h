@@ -26,9 +26,6 @@ constexpr std::uint16_t kExtendedFileEntryTag = 266;
 constexpr std::size_t kTagSize = 16;
 constexpr std::uint32_t kAnchorSector = 256;
 
-std::uint16_t Crc(const unsigned char* data, std::size_t length);
-std::uint8_t TagChecksum(const unsigned char* tag);
-
 std::uint16_t TagIdentifier(const std::string& bytes, std::size_t at = 0);
 // The identifier and a checksum that adds up: a descriptor, not stray bytes.
 [[nodiscard]] bool IsDescriptor(const std::string& bytes, std::size_t at, std::uint16_t identifier);

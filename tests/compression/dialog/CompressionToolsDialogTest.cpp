@@ -23,6 +23,12 @@
 
 namespace {
 
+// Every command, in the order of the window's buttons.
+constexpr ToolCommand kAllCommands[] = {
+    ToolCommand::ExtractFile, ToolCommand::AppendFile, ToolCommand::Zcf2Zdf, ToolCommand::Zdf2Zcf,
+    ToolCommand::Iso2Cso,     ToolCommand::Cso2Iso,    ToolCommand::Iso2Dax, ToolCommand::Dax2Iso,
+};
+
 class CompressionToolsWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,7 +74,7 @@ protected:
     std::vector<ToolCommand> EnabledCommands() const
     {
         std::vector<ToolCommand> enabled;
-        for (ToolCommand command : AllToolCommands())
+        for (ToolCommand command : kAllCommands)
             if (dialog->CommandButton(command)->IsEnabled())
                 enabled.push_back(command);
         return enabled;

@@ -258,7 +258,7 @@ TEST_F(OperationsTest, ExtractAndInjectReachSectorsPastFourGigabytes)
     const std::uint64_t at = 5ull << 30;
     {
         BinaryFile image;
-        ASSERT_TRUE(image.CreateOrTruncate(dir.File("GAME.ISO")));
+        ASSERT_TRUE(image.CreateExclusive(dir.File("GAME.ISO")));
         ASSERT_TRUE(image.Truncate(6ull << 30));
         ASSERT_TRUE(image.WriteAt(at, "PAST4GIB", 8));
     }
