@@ -12,6 +12,7 @@
 //
 // Every part's rebuild patches the same NEW- copy of the ZDIR file.
 #include "ExtensionFromMagic.h"
+#include "PathParts.h"
 #include "PluginExports.h"
 #include "SharedTableCopy.h"
 
@@ -34,7 +35,7 @@ constexpr kelvo::RecordLayout kRecord = {.size = 24, .fields = kFields, .lbaPos 
 // is part 12); a name without one is not a part.
 std::uint32_t PartNumberOf(const DerivedFileNames& paths, const std::string& bigName)
 {
-    const std::string base = bigName.substr(0, bigName.rfind('.'));
+    const std::string base = kelvo::SplitPathName(bigName.c_str()).c_str();
     std::size_t first = base.size();
     while (first > 0 && std::isdigit(static_cast<unsigned char>(base[first - 1])))
         --first;

@@ -24,6 +24,7 @@
 #include "OutputFile.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "SectorArithmetic.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,8 +123,8 @@ std::uint64_t EndOfEntries(const std::vector<kelvo::RelinkLine>& lines)
 {
     std::uint64_t end = 0;
     for (const kelvo::RelinkLine& line : lines) {
-        const std::uint64_t size = line.values.fileSize;
-        end = std::max(end, line.values.startLba + kelvo::RoundUpTo(size, kSector));
+        const std::uint64_t sectors = GetSectorCount(line.values.fileSize);
+        end = std::max(end, line.values.startLba + sectors * kSector);
     }
     return end;
 }
