@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr std::uint64_t kNameField = 8;
 constexpr std::size_t kNameWidth = 32;
@@ -54,7 +54,7 @@ std::uint32_t ListedSize(kelvo::InputFile& bin, std::uint32_t index, std::uint64
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    const std::uint32_t count = bin.U32LE(kCountOffset);
+    const std::uint32_t count = bin.U32LE(kCountField);
     bin.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     const std::uint64_t sectors = bin.Size() / kSectorSize;
 
