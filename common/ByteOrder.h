@@ -73,6 +73,12 @@ inline std::uint64_t LoadUnsigned(const void* p, int width, std::endian order)
     return value;
 }
 
+// The largest number an unsigned word of width bytes (1 to 8) holds.
+constexpr std::uint64_t LargestUnsigned(int width)
+{
+    return width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
+}
+
 inline void StoreUnsigned(void* p, int width, std::endian order, std::uint64_t value)
 {
     auto* bytes = static_cast<unsigned char*>(p);

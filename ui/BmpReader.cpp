@@ -1,6 +1,7 @@
 #include "BmpReader.h"
 
 #include "BinaryFile.h"
+#include "ByteOrder.h"
 #include "Padding.h"
 
 #include <cstring>
@@ -12,12 +13,6 @@ constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0; // BI_RGB
 // Bounds the pixels a picture may have, so a small file cannot ask for gigabytes.
 constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
-
-std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t U32(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 class FileSource : public BmpSource {
 public:
@@ -67,14 +62,14 @@ std::uint32_t PixelOfRow(const unsigned char* row, int x, int bitCount, const st
     case 8:
         return table[row[x]];
     case 16: { // 5 bits each of red, green and blue, widened to 8
-        const std::uint32_t v = U16(row + 2 * x);
+        const std::uint32_t v = kelvo::LoadLE16(row + 2 * x);
         auto widen = [](std::uint32_t c) { return (c << 3) | (c >> 2); };
         return widen((v >> 10) & 31) << 16 | widen((v >> 5) & 31) << 8 | widen(v & 31);
     }
     case 24:
-        return row[3 * x] | row[3 * x + 1] << 8 | static_cast<std::uint32_t>(row[3 * x + 2]) << 16;
+        return static_cast<std::uint32_t>(kelvo::LoadUnsigned(row + 3 * x, 3, std::endian::little));
     default: // 32: blue, green, red, unused
-        return U32(row + 4 * x) & 0xFFFFFF;
+        return kelvo::LoadLE32(row + 4 * x) & 0xFFFFFF;
     }
 }
 
@@ -91,15 +86,15 @@ bool Decode(const BmpSource& source, BmpPicture& picture)
     if (!source.ReadAt(kFileHeaderSize, headers + kFileHeaderSize, kInfoHeaderSize))
         return false;
     const unsigned char* info = headers + kFileHeaderSize;
-    if (U32(info) != kInfoHeaderSize)
+    if (kelvo::LoadLE32(info) != kInfoHeaderSize)
         return false; // other header versions are refused
 
-    const std::uint32_t fileSize = U32(headers + 2);
-    const std::uint32_t pixelOffset = U32(headers + 10);
-    const auto width = static_cast<std::int32_t>(U32(info + 4));
-    const auto height = static_cast<std::int32_t>(U32(info + 8));
-    const int bitCount = U16(info + 14);
-    const std::uint32_t compression = U32(info + 16);
+    const std::uint32_t fileSize = kelvo::LoadLE32(headers + 2);
+    const std::uint32_t pixelOffset = kelvo::LoadLE32(headers + 10);
+    const auto width = static_cast<std::int32_t>(kelvo::LoadLE32(info + 4));
+    const auto height = static_cast<std::int32_t>(kelvo::LoadLE32(info + 8));
+    const int bitCount = kelvo::LoadLE16(info + 14);
+    const std::uint32_t compression = kelvo::LoadLE32(info + 16);
     if (!IsSupportedBitCount(bitCount) || compression != kUncompressed)
         return false;
     if (width <= 0 || height == 0 || height == INT32_MIN)
@@ -114,7 +109,7 @@ bool Decode(const BmpSource& source, BmpPicture& picture)
         if (!source.ReadAt(kFileHeaderSize + kInfoHeaderSize, raw.data(), raw.size()))
             return false;
         for (std::size_t i = 0; i < table.size(); ++i)
-            table[i] = U32(&raw[4 * i]);
+            table[i] = kelvo::LoadLE32(&raw[4 * i]);
     }
 
     // The pixels lie between the pixel offset and the size the header gives;

@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BinaryFile.h"
+#include "ByteOrder.h"
 #include "BmpReader.h"
 
 #include <wx/image.h>
@@ -15,17 +16,6 @@
 
 namespace {
 
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint16_t Be16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-std::uint32_t Be32(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-std::int32_t Le32(const unsigned char* p)
-{
-    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 bool FitsCap(std::uint64_t width, std::uint64_t height)
 {
     return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
@@ -38,9 +28,9 @@ bool ProbePng(const unsigned char* data, std::size_t size, PictureHeader& header
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 + 8 + 13 || std::memcmp(data, kSignature, 8) != 0)
         return false;
-    if (Be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    if (kelvo::LoadBE32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
         return false;
-    const std::uint32_t width = Be32(data + 16), height = Be32(data + 20);
+    const std::uint32_t width = kelvo::LoadBE32(data + 16), height = kelvo::LoadBE32(data + 20);
     if (!FitsCap(width, height))
         return false;
     header = {PictureFormat::Png, static_cast<int>(width), static_cast<int>(height)};
@@ -66,7 +56,7 @@ bool ProbeGif(const unsigned char* data, std::size_t size, PictureHeader& header
 {
     if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return false;
-    int width = Le16(data + 6), height = Le16(data + 8);
+    int width = kelvo::LoadLE16(data + 6), height = kelvo::LoadLE16(data + 8);
     std::size_t at = 13;
     if (data[10] & 0x80)
         at += 3u << ((data[10] & 7) + 1);
@@ -87,7 +77,7 @@ bool ProbeGif(const unsigned char* data, std::size_t size, PictureHeader& header
         }
         if (kind != 0x2C || size - at < 9)
             return false;
-        const int frameWidth = Le16(data + at + 4), frameHeight = Le16(data + at + 6);
+        const int frameWidth = kelvo::LoadLE16(data + at + 4), frameHeight = kelvo::LoadLE16(data + at + 6);
         const unsigned char packed = data[at + 8];
         if (!FitsCap(frameWidth, frameHeight))
             return false;
@@ -128,7 +118,7 @@ bool ProbeJpeg(const unsigned char* data, std::size_t size, PictureHeader& heade
         }
         if (marker == 0xD9 || marker == 0xDA) // end of image, or scan data before any frame header
             return false;
-        const std::size_t length = Be16(data + at + 2);
+        const std::size_t length = kelvo::LoadBE16(data + at + 2);
         if (length < 2 || length > size - at - 2)
             return false;
         const bool isFrameHeader =
@@ -136,7 +126,7 @@ bool ProbeJpeg(const unsigned char* data, std::size_t size, PictureHeader& heade
         if (isFrameHeader) {
             if (length < 7)
                 return false;
-            const int height = Be16(data + at + 5), width = Be16(data + at + 7);
+            const int height = kelvo::LoadBE16(data + at + 5), width = kelvo::LoadBE16(data + at + 7);
             if (!FitsCap(width, height))
                 return false;
             header = {PictureFormat::Jpeg, width, height};
@@ -152,14 +142,14 @@ bool ProbeBmp(const unsigned char* data, std::size_t size, PictureHeader& header
     if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
         return false;
     std::int64_t width, height;
-    if (Le32(data + 14) == 12) { // the old core header: 16-bit sizes
-        width = Le16(data + 18);
-        height = Le16(data + 20);
+    if (kelvo::LoadLE32(data + 14) == 12) { // the old core header: 16-bit sizes
+        width = kelvo::LoadLE16(data + 18);
+        height = kelvo::LoadLE16(data + 20);
     } else {
         if (size < 14 + 16)
             return false;
-        width = Le32(data + 18);
-        height = Le32(data + 22);
+        width = static_cast<std::int32_t>(kelvo::LoadLE32(data + 18));
+        height = static_cast<std::int32_t>(kelvo::LoadLE32(data + 22));
     }
     if (height < 0)
         height = -height;

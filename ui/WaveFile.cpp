@@ -1,6 +1,7 @@
 #include "WaveFile.h"
 
 #include "BinaryFile.h"
+#include "ByteOrder.h"
 
 #include <cctype>
 
@@ -9,12 +10,6 @@ namespace {
 constexpr std::uint64_t kRiffHeaderSize = 12;
 constexpr std::uint64_t kChunkHeaderSize = 8;
 constexpr std::uint32_t kFormatSize = 16;
-
-std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t U32(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 bool IsDataChunk(const unsigned char* id)
 {
@@ -45,22 +40,22 @@ bool ReadWaveFile(const std::string& path, WaveFormat& format, std::vector<std::
     std::uint64_t at = kRiffHeaderSize;
     if (!file.ReadAt(at, header, sizeof header))
         return false;
-    const std::uint32_t formatSize = U32(header + 4);
+    const std::uint32_t formatSize = kelvo::LoadLE32(header + 4);
     if (formatSize < kFormatSize || Padded(formatSize) > fileSize - at - kChunkHeaderSize)
         return false;
     if (!file.ReadAt(at + kChunkHeaderSize, fields, sizeof fields))
         return false;
-    format.formatTag = U16(fields);
-    format.channels = U16(fields + 2);
-    format.samplesPerSec = U32(fields + 4);
-    format.avgBytesPerSec = U32(fields + 8);
-    format.blockAlign = U16(fields + 12);
-    format.bitsPerSample = U16(fields + 14);
+    format.formatTag = kelvo::LoadLE16(fields);
+    format.channels = kelvo::LoadLE16(fields + 2);
+    format.samplesPerSec = kelvo::LoadLE32(fields + 4);
+    format.avgBytesPerSec = kelvo::LoadLE32(fields + 8);
+    format.blockAlign = kelvo::LoadLE16(fields + 12);
+    format.bitsPerSample = kelvo::LoadLE16(fields + 14);
     at += kChunkHeaderSize + Padded(formatSize);
 
     // Each pass moves on by at least a chunk header, so the walk ends at the file's end.
     while (file.ReadAt(at, header, sizeof header)) {
-        const std::uint32_t size = U32(header + 4);
+        const std::uint32_t size = kelvo::LoadLE32(header + 4);
         const std::uint64_t body = at + kChunkHeaderSize;
         if (size > fileSize - body)
             return false;

@@ -3,6 +3,8 @@
 // differ only in their rows.
 #pragma once
 
+#include "ByteOrder.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +19,7 @@ struct MagicRow {
     const char* extension;
 
     // The bytes as the routines receive them: a u32 read little-endian.
-    constexpr std::uint32_t Signature() const
-    {
-        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-               std::uint32_t{bytes[3]} << 24;
-    }
+    std::uint32_t Signature() const { return LoadLE32(bytes.data()); }
 };
 
 // The buffer forms below write at most this many bytes, NUL included.

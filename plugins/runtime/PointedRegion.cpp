@@ -13,11 +13,6 @@ namespace kelvo {
 
 namespace {
 
-std::uint32_t WordBits(const HeaderWord& word)
-{
-    return word.width >= 4 ? 0xFFFFFFFFu : (1u << (8 * word.width)) - 1;
-}
-
 std::uint32_t ReadWord(InputFile& file, const HeaderWord& word)
 {
     unsigned char bytes[4] = {};
@@ -102,7 +97,7 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
             std::string bytes(static_cast<std::size_t>(item.span.end - item.span.start), '\0');
             original.Read(item.span.start, bytes.data(), bytes.size());
             const std::uint64_t moved = context.Append(bytes, std::max<std::uint64_t>(AlignmentOf(descriptor.padding), 1));
-            if (moved > WordBits(*item.region->start))
+            if (moved > LargestUnsigned(item.region->start->width))
                 refuse(*item.region, item.span, "its new place is beyond what its header word holds");
             const std::string word = EncodeWord(*item.region->start, static_cast<std::uint32_t>(moved));
             context.Write(RelinkLine{}, item.region->start->offset, word.data(), word.size());

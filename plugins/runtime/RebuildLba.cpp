@@ -182,6 +182,13 @@ void RebuildContext::Relocate(std::uint64_t oldStart, std::uint64_t oldEnd, std:
     m_relocations.push_back({oldStart, oldEnd, newStart});
 }
 
+std::uint16_t RebuildContext::TargetU16LE(std::uint64_t offset)
+{
+    unsigned char bytes[2];
+    ReadTarget(offset, bytes, sizeof bytes);
+    return LoadLE16(bytes);
+}
+
 std::uint32_t RebuildContext::TargetU32LE(std::uint64_t offset)
 {
     unsigned char bytes[4];

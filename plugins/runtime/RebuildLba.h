@@ -36,7 +36,8 @@ public:
     void Write(const RelinkLine& line, std::uint64_t offset, const void* bytes, std::size_t length);
     // The target's bytes as this call has patched them so far.
     void ReadTarget(std::uint64_t offset, void* buffer, std::size_t length);
-    // A little-endian u32 of the target as this call has patched it so far.
+    // Little-endian words of the target as this call has patched them so far.
+    std::uint16_t TargetU16LE(std::uint64_t offset);
     std::uint32_t TargetU32LE(std::uint64_t offset);
 
     // Queues bytes behind the target's end, from the next multiple of

@@ -11,6 +11,7 @@
 //   constexpr kelvo::RecordLayout kRecord = {.size = 8, .fields = kFields};
 #pragma once
 
+#include "ByteOrder.h"
 #include "InputFile.h"
 #include "LbaList.h"
 
@@ -75,8 +76,7 @@ struct RecordField {
 
     constexpr std::uint32_t ValueBits() const
     {
-        const std::uint32_t wordBits = width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-        return wordBits & ~keptBits;
+        return static_cast<std::uint32_t>(LargestUnsigned(width)) & ~keptBits;
     }
     constexpr std::uint32_t ListedBits() const { return listedBits != 0 ? listedBits : ValueBits(); }
 };

@@ -208,14 +208,14 @@ void SideTableWriteBack::RequireU32(std::uint64_t value, const char* what) const
              static_cast<unsigned long long>(value));
 }
 
-void AppendAndPoint(SideTableWriteBack& writeBack, std::uint64_t locatorOffset, std::uint64_t unit)
+void AppendAndPoint(SideTableWriteBack& writeBack, std::uint64_t locatorField, std::uint64_t unit)
 {
     // Checked before anything is written, so a refusal leaves NEW- as it was.
     const std::uint64_t at = writeBack.AppendOffset(unit);
     writeBack.RequireU32(at / unit, "the directory's new place");
-    writeBack.RequireField(locatorOffset);
+    writeBack.RequireField(locatorField);
     writeBack.Append(unit);
-    writeBack.StoreU32(locatorOffset, static_cast<std::uint32_t>(at / unit));
+    writeBack.StoreU32(locatorField, static_cast<std::uint32_t>(at / unit));
 }
 
 void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArguments& arguments,

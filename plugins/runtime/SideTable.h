@@ -126,13 +126,13 @@ private:
 };
 
 // The usual write-back: appended to the NEW- file, and the u32 at
-// locatorOffset points at it, counted in units of unit bytes.
-void AppendAndPoint(SideTableWriteBack& writeBack, std::uint64_t locatorOffset, std::uint64_t unit);
+// locatorField points at it, counted in units of unit bytes.
+void AppendAndPoint(SideTableWriteBack& writeBack, std::uint64_t locatorField, std::uint64_t unit);
 
-template <std::uint64_t locatorOffset, std::uint64_t unit = 1>
+template <std::uint64_t locatorField, std::uint64_t unit = 1>
 void AppendAndPointAt(SideTableWriteBack& writeBack)
 {
-    AppendAndPoint(writeBack, locatorOffset, unit);
+    AppendAndPoint(writeBack, locatorField, unit);
 }
 
 // REBUILDLBA of a format whose directory is in a side table.

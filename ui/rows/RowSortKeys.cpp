@@ -1,5 +1,7 @@
 #include "RowSortKeys.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -64,13 +66,12 @@ std::uint64_t FoldedWord(const char* text, std::size_t length, std::size_t offse
     if (offset + 8 <= length) {
         // All eight at once: set 0x20 in every byte that is 'A'..'Z'.
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        std::uint64_t bytes = 0;
-        std::memcpy(&bytes, text + offset, 8);
+        const std::uint64_t bytes = LoadBE64(text + offset);
         const std::uint64_t low7 = bytes & (0x7F * kOnes);
         const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
         const std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
         const std::uint64_t upper = atLeastA & ~aboveZ & ~bytes & (0x80 * kOnes);
-        return __builtin_bswap64(bytes | (upper >> 2));
+        return bytes | (upper >> 2);
     }
     std::uint64_t word = 0;
     for (std::size_t i = offset; i < offset + 8; ++i)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 20;
+constexpr std::uint64_t kCountField = 20;
 constexpr std::uint64_t kTableOffsetField = 36;
 constexpr std::uint64_t kPoolOffsetField = 44;
 constexpr std::uint64_t kRecordSize = 24;
@@ -32,7 +32,7 @@ std::string PoolString(kelvo::InputFile& dfs, std::uint64_t pool, std::uint32_t 
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& dfs = context.Input();
-    const std::uint32_t count = dfs.U32LE(kCountOffset);
+    const std::uint32_t count = dfs.U32LE(kCountField);
     const std::uint64_t table = dfs.U32LE(kTableOffsetField);
     const std::uint64_t pool = dfs.U32LE(kPoolOffsetField);
     dfs.CheckTable(table, count, kRecordSize, "the entry table");

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 0;
+constexpr std::uint64_t kCountField = 0;
 constexpr std::uint64_t kFirstEntry = 4;
 // The smallest entry: a one-byte name, its fill and a 16-byte record.
 constexpr std::uint64_t kSmallestEntry = 4 + 16;
@@ -50,7 +50,7 @@ const kelvo::RecordLayout& LayoutFor(const std::string& name)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& wad = context.Input();
-    const std::uint32_t count = wad.U32LE(kCountOffset);
+    const std::uint32_t count = wad.U32LE(kCountField);
     wad.CheckTable(kFirstEntry, count, kSmallestEntry, "the entry table");
 
     std::uint64_t at = kFirstEntry;

@@ -20,7 +20,7 @@ std::uint64_t ReadSpan(const DirTable& table)
 void ListDirTable(ExtractContext& context, const DirTable& table)
 {
     InputFile& dir = context.Input();
-    const std::uint32_t count = dir.U32LE(table.countOffset);
+    const std::uint32_t count = dir.U32LE(table.countField);
     if (count == 0)
         return;
     const std::uint64_t lastRecord = table.tableOffset + std::uint64_t{table.record.size} * (count - 1);

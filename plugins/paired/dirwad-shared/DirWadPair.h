@@ -8,7 +8,7 @@ namespace kelvo::dirwad {
 
 struct DirTable {
     const char* displayName;
-    std::uint64_t countOffset;   // u32 entry count
+    std::uint64_t countField;    // u32 entry count
     std::uint64_t tableOffset;   // the first record
     RecordLayout record;
     std::size_t nameWidth;       // a NUL-terminated name at the record's start; 0: entries are numbered

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::uint64_t kMagicOffset = 4;
-constexpr std::uint64_t kCountOffset = 8;
+constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kTableOffset = 24;
 
 constexpr kelvo::RecordField kFields[] = {
@@ -48,7 +48,7 @@ void ListEntries(kelvo::ExtractContext& context)
     if (!package.Open(context.Paths().bigFile))
         kelvo::Fail("Code 104 - Error Opening %s", context.Paths().bigFile.c_str());
 
-    const std::uint32_t count = info.U32LE(kCountOffset);
+    const std::uint32_t count = info.U32LE(kCountField);
     info.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     std::vector<LbaListEntry> entries;
     entries.reserve(count);

@@ -127,13 +127,6 @@ void ListEntries(kelvo::ExtractContext& context)
     }
 }
 
-std::uint16_t TargetU16(kelvo::RebuildContext& context, std::uint64_t offset)
-{
-    unsigned char bytes[2];
-    context.ReadTarget(offset, bytes, sizeof bytes);
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
 TocShape TargetShape(kelvo::RebuildContext& context)
 {
     const std::string& path = context.Paths().newPatched;
@@ -155,7 +148,7 @@ void CheckLine(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
     const TocShape shape = TargetShape(context);
     const std::uint64_t at = line.values.lbaPos;
     if (at < kEntryTable || at >= shape.EntryAt(shape.entries) || (at - kEntryTable) % kEntry.size != 0 ||
-        TargetU16(context, at + kKindField) != kFileKind)
+        context.TargetU16LE(at + kKindField) != kFileKind)
         kelvo::Fail("Code 402p - Error!!! the position %08X of line %ld of %s is no file entry of %s",
                     line.values.lbaPos, line.number, context.Paths().relinkList.c_str(),
                     context.Paths().newPatched.c_str());
@@ -201,7 +194,7 @@ void MoveEntriesAndWriteLines(kelvo::RebuildContext& context, const std::vector<
         return reinterpret_cast<unsigned char*>(table.data()) + kEntry.size * j;
     };
     const auto isFile = [](const unsigned char* entry) {
-        return (entry[kKindField] | entry[kKindField + 1] << 8) == kFileKind;
+        return kelvo::LoadLE16(entry + kKindField) == kFileKind;
     };
     std::vector<std::uint64_t> fileRecordOf(shape.entries, 0);
     std::uint64_t files = 0;

@@ -6,7 +6,7 @@ namespace kelvo::hdp {
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 0;
+constexpr std::uint64_t kCountField = 0;
 constexpr std::uint64_t kTableOffsetField = 4;
 
 } // namespace
@@ -18,7 +18,7 @@ void ListHdp(ExtractContext& context, const HdpGame& game)
     std::vector<LbaListEntry> hedEntries = ReadHedRelinkList(hedRelinkPath);
 
     InputFile& hdp = context.Input();
-    const std::uint32_t count = hdp.U32LE(kCountOffset);
+    const std::uint32_t count = hdp.U32LE(kCountField);
     const std::uint64_t table = hdp.U32LE(kTableOffsetField);
     hdp.CheckTable(table, count, game.record.size, "the record table");
     for (std::uint32_t i = 0; i < count; ++i) {

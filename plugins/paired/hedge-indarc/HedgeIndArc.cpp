@@ -26,7 +26,7 @@ struct Section {
     std::uint64_t nameOffset;
     std::size_t nameBytes;     // bytes tested: the name, its NUL and any fill
     std::string_view name;
-    std::uint64_t countOffset;
+    std::uint64_t countField;
     const char* code;
 };
 
@@ -88,8 +88,8 @@ void ListEntries(kelvo::ExtractContext& context)
 
     const Section& section = SectionOf(paths, context.Arguments().bigName);
     CheckSectionName(ind, section);
-    const std::uint64_t count = ind.U32LE(section.countOffset);
-    const std::uint64_t records = section.countOffset + 4 + 4 * count;
+    const std::uint64_t count = ind.U32LE(section.countField);
+    const std::uint64_t records = section.countField + 4 + 4 * count;
     ind.CheckTable(records, count, kRecord.size, "section");
 
     for (std::uint64_t i = 0; i < count; ++i) {

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr std::uint64_t kSelectorOffset = 4;
+constexpr std::uint64_t kSelectorField = 4;
 constexpr std::uint16_t kFirstHalf = 0x0200;
 constexpr std::uint16_t kSecondHalf = 0xD0D0;
 constexpr std::uint32_t kSecondHalfBit = 0x80000000u;
@@ -124,7 +124,7 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile big;
     if (!big.Open(paths.bigFile))
         kelvo::Fail("Code 102a - Error Opening %s", paths.bigFile.c_str());
-    const std::uint16_t half = big.U16LE(kSelectorOffset);
+    const std::uint16_t half = big.U16LE(kSelectorField);
     const Directory directory = ReadDirectory(table);
     MakeSideTable(table, directory, paths);
 

@@ -12,6 +12,7 @@
 // Entries are named from their first bytes, some by a path they carry. The
 // index's first record marks the archive as multi-part; the rebuilt big file
 // holds every entry, so the rebuild moves each one into part 0.
+#include "ByteOrder.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -46,27 +47,28 @@ constexpr Magic kPathMagic21 = {0x21, 0x41, 0x03, 0x00};
 constexpr Magic kElfMagic = {0x10, 0x40, 0xE3, 0x00};
 constexpr Magic kErtsMagic = {0x00, 0x90, 0x03, 0x00};
 
-// The first 16 bytes of an entry as four words; bytes past the end of its
-// part read as 0 (a short entry at the end of a part).
-struct Head {
-    Magic w0 = {};
-    std::int64_t w1 = 0;
-    std::int64_t w3 = 0;
+// What an entry's first 16 bytes tell about its name: its magic (+0), where
+// four letters naming its kind lie (+4) and a place kPathDistance bytes before
+// the path it carries (+12, signed); +8 is not used. Both places count from
+// the entry's start. Bytes past the end of its part read as 0 (a short entry
+// at the end of a part).
+struct EntryHead {
+    Magic magic = {};
+    std::int64_t kindOffset = 0;
+    std::int64_t pathOffset = 0;
 };
 
-Head ReadHead(kelvo::InputFile& part, std::uint64_t start)
+constexpr std::int64_t kPathDistance = 64;
+
+EntryHead ReadEntryHead(kelvo::InputFile& part, std::uint64_t start)
 {
     unsigned char bytes[16] = {};
     if (start < part.Size())
         part.Read(start, bytes, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof bytes, part.Size() - start)));
-    const auto word = [&](int i) {
-        return std::uint32_t{bytes[4 * i]} | std::uint32_t{bytes[4 * i + 1]} << 8 |
-               std::uint32_t{bytes[4 * i + 2]} << 16 | std::uint32_t{bytes[4 * i + 3]} << 24;
-    };
-    Head head;
-    std::memcpy(head.w0.data(), bytes, 4);
-    head.w1 = word(1);
-    head.w3 = static_cast<std::int32_t>(word(3));
+    EntryHead head;
+    std::memcpy(head.magic.data(), bytes, head.magic.size());
+    head.kindOffset = kelvo::LoadLE32(bytes + 4);
+    head.pathOffset = static_cast<std::int32_t>(kelvo::LoadLE32(bytes + 12));
     return head;
 }
 
@@ -82,10 +84,10 @@ std::uint64_t PlaceIn(kelvo::InputFile& part, std::uint64_t start, std::int64_t 
 
 // An entry that carries its own path: "../" and "./" in front become folders
 // "BI\" and "B\", so the name stays inside the extraction folder.
-std::string CarriedPathName(kelvo::InputFile& part, std::uint64_t start, const Head& head, std::uint64_t j,
+std::string CarriedPathName(kelvo::InputFile& part, std::uint64_t start, const EntryHead& head, std::uint64_t j,
                             bool wholeString)
 {
-    std::string path = part.String(PlaceIn(part, start, head.w3 + 64, 1));
+    std::string path = part.String(PlaceIn(part, start, head.pathOffset + kPathDistance, 1));
     for (char& c : path)
         if (c == '/')
             c = '\\';
@@ -105,10 +107,10 @@ std::string CarriedPathName(kelvo::InputFile& part, std::uint64_t start, const H
 }
 
 // Four bytes the entry points to name its kind.
-std::string NamedKind(kelvo::InputFile& part, std::uint64_t start, const Head& head, std::uint64_t j)
+std::string NamedKind(kelvo::InputFile& part, std::uint64_t start, const EntryHead& head, std::uint64_t j)
 {
     char text[5] = {};
-    part.Read(PlaceIn(part, start, head.w1, 4), text, 4);
+    part.Read(PlaceIn(part, start, head.kindOffset, 4), text, 4);
     std::string extension(text);
     for (char& c : extension)
         if (c == '/')
@@ -119,40 +121,40 @@ std::string NamedKind(kelvo::InputFile& part, std::uint64_t start, const Head& h
     return kelvo::FormatEntryName("file%04llu.%s", static_cast<unsigned long long>(j), extension.c_str());
 }
 
-std::string PlainName(const Head& head, std::uint64_t j)
+std::string PlainName(const EntryHead& head, std::uint64_t j)
 {
     const char* extension = "dat";
     if (j > 999 && j < 1007)
         extension = "dmy";
     if ((j > 1180 && j < 1191) || (j > 1192 && j < 1199) || j == 8)
         extension = "txt";
-    if (head.w0 == kElfMagic || j == 1290)
+    if (head.magic == kElfMagic || j == 1290)
         extension = "elf";
-    if (head.w0 == kErtsMagic)
+    if (head.magic == kErtsMagic)
         extension = "ERTS";
     return kelvo::FormatEntryName("file%04llu.%s", static_cast<unsigned long long>(j), extension);
 }
 
 std::string EntryName(kelvo::InputFile& part, std::uint32_t partNumber, std::uint64_t start, std::uint64_t j)
 {
-    Head head = ReadHead(part, start);
-    const Magic& w0 = head.w0;
+    EntryHead head = ReadEntryHead(part, start);
+    const Magic& magic = head.magic;
     const bool part1 = partNumber == 1, part2 = partNumber == 2;
-    if (w0 == Bytes("xDFP") || w0 == Bytes("Gnsu") || w0 == Bytes("MOIR") || (w0 == Bytes("ABKC") && part2) ||
-        (w0 == Bytes("MPCh") && part1))
-        head.w1 = 0;
-    if (w0 == kPathMagic21 && part2)
-        head.w3 = -40;
-    if (w0 == kPathMagic80 && (part1 || part2))
-        head.w3 = -16;
+    if (magic == Bytes("xDFP") || magic == Bytes("Gnsu") || magic == Bytes("MOIR") ||
+        (magic == Bytes("ABKC") && part2) || (magic == Bytes("MPCh") && part1))
+        head.kindOffset = 0;
+    if (magic == kPathMagic21 && part2)
+        head.pathOffset = -40;
+    if (magic == kPathMagic80 && (part1 || part2))
+        head.pathOffset = -16;
 
-    if ((w0 == kPathMagicB3 || w0 == kPathMagic80) && (part1 || part2))
+    if ((magic == kPathMagicB3 || magic == kPathMagic80) && (part1 || part2))
         return CarriedPathName(part, start, head, j, false);
-    if (w0 == kPathMagic21 && part2)
+    if (magic == kPathMagic21 && part2)
         return CarriedPathName(part, start, head, j, true);
-    if ((w0 == Bytes("SCHl") && (part1 || partNumber == 3)) || (w0 == Bytes("MPCh") && part1) ||
-        (w0 == Bytes("ABKC") && part2) || w0 == Bytes("xDFP") || w0 == Bytes("Gnsu") || w0 == Bytes("MOIR") ||
-        w0 == Bytes("LOCH"))
+    if ((magic == Bytes("SCHl") && (part1 || partNumber == 3)) || (magic == Bytes("MPCh") && part1) ||
+        (magic == Bytes("ABKC") && part2) || magic == Bytes("xDFP") || magic == Bytes("Gnsu") ||
+        magic == Bytes("MOIR") || magic == Bytes("LOCH"))
         return NamedKind(part, start, head, j);
     return PlainName(head, j);
 }

@@ -31,8 +31,8 @@
 namespace {
 
 constexpr char kFirstPart[] = "PS2PAK_0.PK2";
-constexpr std::uint64_t kBaseOffset = 8;
-constexpr std::uint64_t kEndOffset = 4;
+constexpr std::uint64_t kBaseField = 8;
+constexpr std::uint64_t kEndField = 4;
 constexpr std::uint64_t kTable = 16;
 constexpr std::uint32_t kMultiPartWord = 2;
 constexpr std::uint32_t kEndSlack = 3;
@@ -41,7 +41,7 @@ constexpr std::uint64_t kMostLines = 100000000;
 
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileSize, .offset = 0},
-    {.value = kelvo::ListValue::StartLba, .offset = 4, .base = {.field = kBaseOffset}},
+    {.value = kelvo::ListValue::StartLba, .offset = 4, .base = {.field = kBaseField}},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields};
 
@@ -119,7 +119,7 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile pk2;
     if (!pk2.Open(paths.bigFile))
         kelvo::Fail("Code 101a - Error Opening %s", paths.bigFile.c_str());
-    const std::uint32_t base = pk2.U32LE(kBaseOffset);
+    const std::uint32_t base = pk2.U32LE(kBaseField);
     if (!IsFirstPart(context.Arguments().bigName))
         kelvo::Fail("Code 101a - invalid bigfile %s", paths.bigFile.c_str());
 
@@ -208,7 +208,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
                         last.number, paths.relinkList.c_str(), static_cast<unsigned long long>(end), pk2Path.c_str());
         unsigned char word[4];
         kelvo::StoreLE32(word, static_cast<std::uint32_t>(end));
-        context.Write(last, kEndOffset, word, sizeof word);
+        context.Write(last, kEndField, word, sizeof word);
     }
 
     if (!hsh.File().Write(text))

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::uint64_t kPoolOffset = 4;
+constexpr std::uint64_t kPoolField = 4;
 constexpr std::uint64_t kTokenArea = 20;
 constexpr std::uint64_t kCountPlusOne = 36;
 constexpr std::uint64_t kRecordTable = 40;
@@ -81,7 +81,7 @@ void ListEntries(kelvo::ExtractContext& context)
         kelvo::Fail("Code 101a - Error Opening %s", dat.c_str());
     // Checked only once the data file is known to be there.
     kelvo::RequireMagic(hd6, {.bytes = "HD6"});
-    kelvo::NumberedStrings fragments(hd6, hd6.U32LE(kPoolOffset));
+    kelvo::NumberedStrings fragments(hd6, hd6.U32LE(kPoolField));
     const std::uint64_t tokens = hd6.U32LE(kTokenArea);
     // A count word of 0 would make the count wrap: it lists nothing.
     const std::uint32_t countWord = hd6.U32LE(kCountPlusOne);

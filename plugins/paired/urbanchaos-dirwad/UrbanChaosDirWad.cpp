@@ -16,7 +16,7 @@ constexpr kelvo::RecordField kSizeThenSector[] = {
 
 constexpr kelvo::dirwad::DirTable kUrbanChaosDir = {
     .displayName = "PS2 Urban Chaos Game *.DIR | *.WAD",
-    .countOffset = 4,
+    .countField = 4,
     .tableOffset = 8,
     .record = {.size = 72, .fields = kSizeThenSector, .lbaPos = 64},
     .nameWidth = 64,

@@ -10,7 +10,7 @@ namespace {
 
 constexpr kelvo::dirwad::DirTable kWarriorsDir = {
     .displayName = "PS2 The Warriors *.DIR | *.WAD",
-    .countOffset = 0,
+    .countField = 0,
     .tableOffset = 16,
     .record = {.size = 12, .fields = kelvo::kStartAndSizeFields},
     .nameWidth = 0,

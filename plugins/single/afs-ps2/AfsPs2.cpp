@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr kelvo::RecordLayout kPair = {.size = 8, .fields = kelvo::kStartAndSizeFields};
 constexpr std::uint64_t kAlignment = 2048;
@@ -79,7 +79,7 @@ void ListEntries(kelvo::ExtractContext& context)
     if (!afs.Matches(0, "AFS"))
         kelvo::Fail("Code 101a - invalid file header %s", afs.Path().c_str());
 
-    const std::uint32_t count = afs.U32LE(kCountOffset);
+    const std::uint32_t count = afs.U32LE(kCountField);
     afs.CheckTable(kTableOffset, count, kPair.size, "the entry table");
     if (kTableOffset + kPair.size * count > UINT32_MAX)
         kelvo::FailDamaged(afs.Path(), "the entry table runs past the 4 GiB a list position can hold");

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr std::uint64_t kFirstRecordOffset = 20;
-constexpr std::uint64_t kRecordsEndOffset = 24;
+constexpr std::uint64_t kFirstRecordField = 20;
+constexpr std::uint64_t kRecordsEndField = 24;
 constexpr std::uint64_t kFieldsAt = 4;    // start and size, where LbaPos points
 constexpr std::uint64_t kNameAt = 12;
 
@@ -28,10 +28,10 @@ constexpr kelvo::RecordLayout kStartAndSize = {.size = 8, .fields = kFields};
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    const std::uint64_t end = bin.U32LE(kRecordsEndOffset);
+    const std::uint64_t end = bin.U32LE(kRecordsEndField);
 
     std::uint32_t number = 0;
-    for (std::uint64_t record = bin.U32LE(kFirstRecordOffset); record < end; ++number) {
+    for (std::uint64_t record = bin.U32LE(kFirstRecordField); record < end; ++number) {
         const std::uint16_t length = bin.U16LE(record);
         // A record shorter than its own fields would not move the walk on
         // (length 0) or overlap the next one.

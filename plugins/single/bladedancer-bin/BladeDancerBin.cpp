@@ -22,15 +22,15 @@
 
 namespace {
 
-constexpr std::uint64_t kFolderCountOffset = 0;
-constexpr std::uint64_t kFileCountOffset = 4;
-constexpr std::uint64_t kDataBaseOffset = 12;
+constexpr std::uint64_t kFolderCountField = 0;
+constexpr std::uint64_t kFileCountField = 4;
+constexpr std::uint64_t kDataBaseField = 12;
 constexpr std::uint64_t kFolderTable = 16;
 constexpr std::uint64_t kRecordSize = 12;
 constexpr unsigned kMaxDepth = 64;
 
 constexpr kelvo::RecordField kFileFields[] = {
-    {.value = kelvo::ListValue::StartLba, .offset = 4, .base = {.field = kDataBaseOffset}},
+    {.value = kelvo::ListValue::StartLba, .offset = 4, .base = {.field = kDataBaseField}},
     {.value = kelvo::ListValue::FileSize, .offset = 8},
 };
 constexpr kelvo::RecordLayout kFileRecord = {.size = kRecordSize, .fields = kFileFields, .lbaPos = 4};
@@ -100,8 +100,8 @@ void WalkFolders(Tree& tree, const std::string& parent, std::uint32_t first, std
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    const std::uint32_t folders = bin.U32LE(kFolderCountOffset);
-    const std::uint32_t files = bin.U32LE(kFileCountOffset);
+    const std::uint32_t folders = bin.U32LE(kFolderCountField);
+    const std::uint32_t files = bin.U32LE(kFileCountField);
     bin.CheckTable(kFolderTable, std::uint64_t{folders} + files, kRecordSize, "the folder and file tables");
     const std::uint64_t fileTable = kFolderTable + kRecordSize * folders;
     kelvo::FolderTreeWalk walk(bin, {.maxDepth = kMaxDepth, .maxRecords = std::uint64_t{folders} + files});

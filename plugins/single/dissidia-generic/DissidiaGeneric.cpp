@@ -46,7 +46,7 @@ struct Kind {
     std::string_view extensions[2];
     std::string_view magics[2];
     const char* headerError;
-    std::uint64_t countOffset;
+    std::uint64_t countField;
     int countWidth;
     std::uint64_t firstRecord;
     kelvo::RecordLayout record;
@@ -113,7 +113,7 @@ void ListEntries(kelvo::ExtractContext& context)
                      [&](std::string_view magic) { return !magic.empty() && file.Matches(0, magic); }))
         kelvo::Fail(kind.headerError, file.Path().c_str());
 
-    const std::uint32_t count = kind.countWidth == 2 ? file.U16LE(kind.countOffset) : file.U32LE(kind.countOffset);
+    const std::uint32_t count = kind.countWidth == 2 ? file.U16LE(kind.countField) : file.U32LE(kind.countField);
     file.CheckTable(kind.firstRecord, count, kind.record.size, "the record table");
     std::uint64_t directoryEnd = kind.firstRecord + std::uint64_t{kind.record.size} * count;
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -22,8 +22,8 @@
 namespace {
 
 constexpr kelvo::HeaderMagic kMagic = {.bytes = "BIG"};
-constexpr std::uint64_t kLengthOffset = 4;
-constexpr std::uint64_t kCountOffset = 8;
+constexpr std::uint64_t kLengthField = 4;
+constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kTableOffset = 16;
 constexpr char kShiftedVersion = '5';
 
@@ -43,7 +43,7 @@ BigTable ReadTable(kelvo::InputFile& big)
 {
     const bool shifted = big.U8(3) == kShiftedVersion;
     const std::uint64_t extraByte = shifted ? 1 : 0;
-    const std::uint32_t count = big.U32BE(kCountOffset);
+    const std::uint32_t count = big.U32BE(kCountField);
     std::uint64_t record = kTableOffset + extraByte;
     // A record holds at least its numbers and the name's NUL.
     big.CheckTable(record, count, kNumbers + 1 + extraByte, "the entry table");
@@ -77,7 +77,7 @@ void StoreLengthAndKeepTable(kelvo::RebuildContext& context, const std::vector<k
     if (!original.Open(bigPath))
         kelvo::Fail("Code 405- Error Opening %s", bigPath.c_str());
     const bool littleEndian =
-        original.Size() >= kLengthOffset + 4 && original.U32LE(kLengthOffset) == original.Size();
+        original.Size() >= kLengthField + 4 && original.U32LE(kLengthField) == original.Size();
 
     if (!lines.empty()) {
         kelvo::InputFile rebuilt;
@@ -96,7 +96,7 @@ void StoreLengthAndKeepTable(kelvo::RebuildContext& context, const std::vector<k
         kelvo::StoreLE32(field, static_cast<std::uint32_t>(length));
     else
         kelvo::StoreBE32(field, static_cast<std::uint32_t>(length));
-    context.Write(kelvo::RelinkLine{}, kLengthOffset, field, sizeof field);
+    context.Write(kelvo::RelinkLine{}, kLengthField, field, sizeof field);
 }
 
 constexpr kelvo::PluginDescriptor kEaBigViv = {

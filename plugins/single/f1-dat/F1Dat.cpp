@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::uint64_t kBlockField = 0;
 constexpr std::uint64_t kLengthField = 4;
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr std::uint64_t kNameRecordSize = 8;
 // Both size words get the new size; the listing reads the one at +8, the
@@ -90,7 +90,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const std::uint32_t length = dat.U32LE(kLengthField);
     const auto block = kelvo::CopyRegionToSideTable(context, kBlockCopy, position, length);
 
-    const std::uint32_t count = block->U32LE(kCountOffset);
+    const std::uint32_t count = block->U32LE(kCountField);
     block->CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     NameRecords names(*block, count);
     for (std::uint32_t i = 0; i < count; ++i) {

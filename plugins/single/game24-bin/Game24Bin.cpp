@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr std::uint64_t kNameField = 8;
 constexpr std::size_t kNameWidth = 32;
@@ -36,6 +36,12 @@ constexpr std::uint64_t kRecordCounts = 4;  // u32 A, u32 B
 constexpr std::uint64_t kSectorRecords = 16;
 constexpr std::uint64_t kSectorRecordSize = 8;
 constexpr std::uint64_t kTrailingRecordSize = 20;
+constexpr int kSectorWidth = 3;
+
+std::uint64_t LoadSector(const unsigned char* record)
+{
+    return kelvo::LoadUnsigned(record, kSectorWidth, std::endian::little);
+}
 
 std::uint32_t ListedSize(kelvo::InputFile& bin, std::uint32_t index, std::uint64_t start, std::uint64_t end)
 {
@@ -48,7 +54,7 @@ std::uint32_t ListedSize(kelvo::InputFile& bin, std::uint32_t index, std::uint64
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    const std::uint32_t count = bin.U32LE(kCountOffset);
+    const std::uint32_t count = bin.U32LE(kCountField);
     bin.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     const std::uint64_t sectors = bin.Size() / kSectorSize;
 
@@ -77,11 +83,6 @@ void ExtractWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
     kelvo::WriteEntryList(context.Entries(), paths, descriptor);
 }
 
-std::uint32_t Load24(const unsigned char* bytes)
-{
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16;
-}
-
 // The moved entry's sector records keep their distances, the first one
 // pointing at the sector behind the entry's header. Only a table that lies
 // wholly inside the entry is touched: an entry too small for the table its
@@ -105,13 +106,10 @@ void RebaseSectorTable(kelvo::RebuildContext& context, const kelvo::RelinkLine& 
     std::string table(static_cast<std::size_t>(kSectorRecordSize * records), '\0');
     context.ReadTarget(entry + kSectorRecords, table.data(), table.size());
     auto* bytes = reinterpret_cast<unsigned char*>(table.data());
-    const std::uint32_t shift = start + static_cast<std::uint32_t>(headerSectors) - Load24(bytes);
+    const std::uint64_t shift = start + headerSectors - LoadSector(bytes);
     for (std::uint64_t j = 0; j < records; ++j) {
         unsigned char* sector = bytes + kSectorRecordSize * j;
-        const std::uint32_t moved = Load24(sector) + shift;
-        sector[0] = static_cast<unsigned char>(moved);
-        sector[1] = static_cast<unsigned char>(moved >> 8);
-        sector[2] = static_cast<unsigned char>(moved >> 16);
+        kelvo::StoreUnsigned(sector, kSectorWidth, std::endian::little, LoadSector(sector) + shift);
     }
     context.Write(line, entry + kSectorRecords, table.data(), table.size());
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::uint64_t kLengthOffset = 4;
-constexpr std::uint64_t kCountOffset = 8;
+constexpr std::uint64_t kLengthField = 4;
+constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kTableOffset = 16;
 constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kelvo::kStartAndSizeFields};
 
@@ -43,7 +43,7 @@ void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
 }
 
 constexpr kelvo::FixedTable kTable = {
-    .countField = kCountOffset, .tableOffset = kTableOffset, .finishEntry = NameEntry, .sortByStart = true};
+    .countField = kCountField, .tableOffset = kTableOffset, .finishEntry = NameEntry, .sortByStart = true};
 
 constexpr kelvo::PluginDescriptor kGodfatherViv = {
     .displayName = "psp The Godfather Mod Wars GODFATH0 *.VIV",
@@ -52,7 +52,7 @@ constexpr kelvo::PluginDescriptor kGodfatherViv = {
     .magic = {.bytes = "\xC2IGH"},
     .table = &kTable,
     .record = kRecord,
-    .afterLines = kelvo::StoreFileLengthAt<kLengthOffset>,
+    .afterLines = kelvo::StoreFileLengthAt<kLengthField>,
 };
 
 } // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 8;
+constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kTableOffsetField = 16;
 constexpr std::uint32_t kRecordSize = 16;
 constexpr std::uint64_t kStartField = 4;
@@ -54,7 +54,7 @@ void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
     entry.fileName = kelvo::FormatEntryName("file%06u-u.%s", record.index, extension);
 }
 
-constexpr kelvo::FixedTable kTable = {.countField = kCountOffset, .tableField = kTableOffsetField, .finishEntry = NameEntry};
+constexpr kelvo::FixedTable kTable = {.countField = kCountField, .tableField = kTableOffsetField, .finishEntry = NameEntry};
 
 // The kind letter behind the number's '-': "file000012-c.bin". Found by the
 // dash rather than by position, so numbers of seven digits keep their kind.

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffsetField = 20;
 constexpr std::uint32_t kStartField = 12;
 
@@ -42,7 +42,7 @@ constexpr std::size_t kNoPackage = SIZE_MAX;
 // The table runs on into the names; the last name ends the region.
 std::uint64_t TableAndNamesEnd(kelvo::InputFile& rkv, std::uint64_t table)
 {
-    const std::uint32_t count = rkv.U32LE(kCountOffset);
+    const std::uint32_t count = rkv.U32LE(kCountField);
     return kelvo::EndOfRecordNames(rkv, table + kRecord.size * std::uint64_t{count}, table, count, kRecord.size);
 }
 
@@ -67,7 +67,7 @@ bool Contains(const LbaListEntry& package, const LbaListEntry& entry)
 // entry marked with its package.
 std::vector<RkvEntry> ReadEntries(kelvo::InputFile& rkv)
 {
-    const std::uint32_t count = rkv.U32LE(kCountOffset);
+    const std::uint32_t count = rkv.U32LE(kCountField);
     const std::uint64_t table = rkv.U32LE(kTableOffsetField);
     rkv.CheckTable(table, count, kRecord.size, "the entry table");
     const std::uint64_t nameArea = table + kRecord.size * std::uint64_t{count};

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountsOffset = 16;
+constexpr std::uint64_t kCountsField = 16;
 constexpr std::uint64_t kSlotsOffset = 32;
 constexpr std::uint64_t kSlotSize = 32;
 constexpr std::uint32_t kRecordSize = 24;
@@ -40,7 +40,7 @@ Layout LayoutOf(std::uint32_t entries, std::uint32_t records)
 // The data area lies behind the slots and the records the header counts.
 std::uint64_t DataBaseOf(std::span<const unsigned char> header)
 {
-    return LayoutOf(kelvo::LoadLE32(&header[kCountsOffset]), kelvo::LoadLE32(&header[kCountsOffset + 4])).dataBase;
+    return LayoutOf(kelvo::LoadLE32(&header[kCountsField]), kelvo::LoadLE32(&header[kCountsField + 4])).dataBase;
 }
 
 // LbaPos points at the size the listing reads (the one declared last);
@@ -48,7 +48,7 @@ std::uint64_t DataBaseOf(std::span<const unsigned char> header)
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::StartLba,
      .offset = kOffsetField,
-     .base = {.fromHeader = DataBaseOf, .headerLength = kCountsOffset + 8}},
+     .base = {.fromHeader = DataBaseOf, .headerLength = kCountsField + 8}},
     {.value = kelvo::ListValue::FileSize, .offset = 8},
     {.value = kelvo::ListValue::FileSize, .offset = 12},
 };
@@ -57,8 +57,8 @@ constexpr kelvo::RecordLayout kRecord = {.size = kRecordSize, .fields = kFields,
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bin = context.Input();
-    const std::uint32_t count = bin.U32LE(kCountsOffset);
-    const std::uint32_t records = bin.U32LE(kCountsOffset + 4);
+    const std::uint32_t count = bin.U32LE(kCountsField);
+    const std::uint32_t records = bin.U32LE(kCountsField + 4);
     bin.CheckTable(kSlotsOffset, count, kSlotSize, "the name slots");
     const Layout layout = LayoutOf(count, records);
     bin.CheckTable(layout.table, records, kRecordSize, "the record table");

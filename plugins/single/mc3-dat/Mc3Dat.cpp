@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kNameAreaField = 8;
 constexpr std::uint64_t kHeaderBlock = 2048;
 constexpr std::uint64_t kFirstPredecessor = 2032;
@@ -69,7 +69,7 @@ std::string RepeatName(const std::string& name, unsigned repeat)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& dat = context.Input();
-    const std::uint32_t count = dat.U32LE(kCountOffset);
+    const std::uint32_t count = dat.U32LE(kCountField);
     const std::uint64_t nameArea = kHeaderBlock + dat.U32LE(kNameAreaField);
     dat.CheckRange(0, kHeaderBlock, "the header block");
     dat.CheckTable(kHeaderBlock, count, kRecord.size, "the record table");
@@ -126,7 +126,7 @@ void RequireDirectoryBeforeEntries(kelvo::RebuildContext& context, const std::ve
         return;
     const auto word = [&context](std::uint64_t offset) { return context.TargetU32LE(offset); };
     // Names lie in reverse record order, so record 0's name ends the area.
-    const std::uint64_t tableEnd = kHeaderBlock + kRecord.size * std::uint64_t{word(kCountOffset)};
+    const std::uint64_t tableEnd = kHeaderBlock + kRecord.size * std::uint64_t{word(kCountField)};
     const std::uint64_t namesEnd = kHeaderBlock + std::uint64_t{word(kNameAreaField)} + word(kFirstPredecessor);
     kelvo::RequireDirectoryInHead(context, lines, std::max(tableEnd, namesEnd));
 }

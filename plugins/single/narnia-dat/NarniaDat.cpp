@@ -26,7 +26,7 @@ namespace {
 constexpr std::uint64_t kTableOffsetField = 0;
 constexpr std::uint64_t kTableSizeField = 4;
 constexpr std::uint64_t kHeaderSize = 8;
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kEntriesOffset = 8;
 constexpr std::uint64_t kNamePartsAfterCount = 8;  // the count, then 4 bytes not read
 constexpr std::uint64_t kNamePartSize = 8;
@@ -92,7 +92,7 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile& dat = context.Input();
     const auto table = kelvo::CopyRegionToSideTable(context, kSideTable, dat.U32LE(kTableOffsetField),
                                                     dat.U32LE(kTableSizeField));
-    const std::uint32_t count = table->U32LE(kCountOffset);
+    const std::uint32_t count = table->U32LE(kCountField);
     table->CheckTable(kEntriesOffset, count, kRecord.size, "the entry records");
     const std::uint64_t partCountOffset = kEntriesOffset + std::uint64_t{kRecord.size} * count;
     const std::uint32_t partCount = table->U32LE(partCountOffset);

@@ -29,8 +29,8 @@
 namespace {
 
 constexpr kelvo::HeaderMagic kMagic = {.bytes = "BND"};
-constexpr std::uint64_t kNameTableOffset = 16;
-constexpr std::uint64_t kCountOffset = 32;
+constexpr std::uint64_t kNameTableField = 16;
+constexpr std::uint64_t kCountField = 32;
 constexpr std::uint64_t kPlainTable = 48;
 constexpr std::uint64_t kFirstNameRecord = 3;   // from T
 constexpr std::uint64_t kFolderName = 7;        // from F
@@ -114,8 +114,8 @@ BndTable ReadPlainTable(kelvo::InputFile& bnd, std::uint32_t count)
 
 BndTable ReadTable(kelvo::InputFile& bnd)
 {
-    const std::uint32_t nameTable = bnd.U32LE(kNameTableOffset);
-    const std::uint32_t count = bnd.U32LE(kCountOffset);
+    const std::uint32_t nameTable = bnd.U32LE(kNameTableField);
+    const std::uint32_t count = bnd.U32LE(kCountField);
     BndTable table = nameTable != 0 ? WalkNames(bnd, nameTable, count) : ReadPlainTable(bnd, count);
     std::stable_sort(table.entries.begin(), table.entries.end(),
                      [](const LbaListEntry& a, const LbaListEntry& b) { return a.startLba < b.startLba; });

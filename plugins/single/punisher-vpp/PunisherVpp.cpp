@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 8;
-constexpr std::uint64_t kLengthOffset = 12;
-constexpr std::uint64_t kDirectoryOffset = 16;
+constexpr std::uint64_t kCountField = 8;
+constexpr std::uint64_t kLengthField = 12;
+constexpr std::uint64_t kDirectoryField = 16;
 constexpr std::uint64_t kNameWidth = 24;
 constexpr std::uint64_t kSector = 2048;
 // The length field counts one sector more than the archive holds.
@@ -42,8 +42,8 @@ constexpr kelvo::RecordLayout kRecord = {.size = 32, .fields = kFields, .lbaPos 
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& vpp = context.Input();
-    const std::uint32_t count = vpp.U32LE(kCountOffset);
-    const std::uint64_t directory = vpp.U32LE(kDirectoryOffset);
+    const std::uint32_t count = vpp.U32LE(kCountField);
+    const std::uint64_t directory = vpp.U32LE(kDirectoryField);
     vpp.CheckTable(directory, count, kRecord.size, "the directory");
 
     const std::uint64_t directoryEnd = directory + kRecord.size * count;
@@ -72,7 +72,7 @@ constexpr kelvo::PluginDescriptor kPunisherVpp = {
     .extract = ListEntries,
     .magic = {.bytes = "\xCE\x0A\x89\x51"},
     .record = kRecord,
-    .afterLines = kelvo::StoreFileLengthAt<kLengthOffset, kLengthExtra>,
+    .afterLines = kelvo::StoreFileLengthAt<kLengthField, kLengthExtra>,
 };
 
 } // namespace

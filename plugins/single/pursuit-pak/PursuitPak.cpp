@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 140;
 constexpr std::uint64_t kNameOffsetField = 12;
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kelvo::kStartAndSizeFields};
@@ -22,7 +22,7 @@ void NameEntry(const kelvo::TableRecord& record, LbaListEntry& entry)
     std::replace(entry.fileName.begin(), entry.fileName.end(), ' ', '_');
 }
 
-constexpr kelvo::FixedTable kTable = {.countField = kCountOffset, .tableOffset = kTableOffset, .finishEntry = NameEntry};
+constexpr kelvo::FixedTable kTable = {.countField = kCountField, .tableOffset = kTableOffset, .finishEntry = NameEntry};
 
 constexpr kelvo::PluginDescriptor kPursuitPak = {
     .displayName = "psp Pursuit Force 4 *.PAK",

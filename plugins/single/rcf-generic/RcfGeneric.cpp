@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr std::uint64_t kDirectoryOffset = 44;
-constexpr std::uint64_t kCountOffset = 56;
+constexpr std::uint64_t kDirectoryField = 44;
+constexpr std::uint64_t kCountField = 56;
 constexpr std::uint64_t kTableOffset = 60;
 constexpr std::uint64_t kFirstNameRecord = 20;
 constexpr std::uint64_t kNameRecordExtra = 19;  // length field and the 15 bytes behind the name
@@ -33,7 +33,7 @@ constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields, .lbaPos 
 // The directory's 20 leading bytes, then one record per entry.
 std::uint64_t NameDirectoryEnd(kelvo::InputFile& rcf, std::uint64_t directory)
 {
-    const std::uint32_t count = rcf.U32LE(kCountOffset);
+    const std::uint32_t count = rcf.U32LE(kCountField);
     std::uint64_t nameRecord = directory + kFirstNameRecord;
     for (std::uint32_t k = 0; k < count && nameRecord < rcf.Size(); ++k)
         nameRecord += rcf.U32LE(nameRecord) + kNameRecordExtra;
@@ -41,7 +41,7 @@ std::uint64_t NameDirectoryEnd(kelvo::InputFile& rcf, std::uint64_t directory)
 }
 
 constexpr kelvo::PointedRegion kRegions[] = {
-    {.what = "the name directory", .start = kelvo::HeaderWord{.offset = kDirectoryOffset}, .end = NameDirectoryEnd},
+    {.what = "the name directory", .start = kelvo::HeaderWord{.offset = kDirectoryField}, .end = NameDirectoryEnd},
 };
 
 std::string ReadName(kelvo::InputFile& rcf, std::uint64_t nameRecord, std::uint32_t length, std::size_t entry)
@@ -59,8 +59,8 @@ std::string ReadName(kelvo::InputFile& rcf, std::uint64_t nameRecord, std::uint3
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& rcf = context.Input();
-    const std::uint32_t directory = rcf.U32LE(kDirectoryOffset);
-    const std::uint32_t count = rcf.U32LE(kCountOffset);
+    const std::uint32_t directory = rcf.U32LE(kDirectoryField);
+    const std::uint32_t count = rcf.U32LE(kCountField);
     rcf.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
 
     std::vector<LbaListEntry> entries;

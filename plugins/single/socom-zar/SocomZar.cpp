@@ -23,7 +23,7 @@
 namespace {
 
 constexpr std::uint64_t kHeaderSize = 100;
-constexpr std::uint64_t kCountsOffset = 4;  // A, B, C
+constexpr std::uint64_t kCountsField = 4;  // A, B, C
 constexpr std::uint64_t kDataAlignment = 2048;
 // "%06d-" takes seven of the list's name bytes.
 constexpr std::size_t kMaxStoredName = kelvo::kMaxNameLength - 7;
@@ -47,8 +47,8 @@ struct Table {
 
 Table TableOf(kelvo::InputFile& zar)
 {
-    const std::uint32_t block = zar.U32LE(kCountsOffset + 4);
-    Table table{kHeaderSize + block + 16, 0, zar.U32LE(kCountsOffset + 8)};
+    const std::uint32_t block = zar.U32LE(kCountsField + 4);
+    Table table{kHeaderSize + block + 16, 0, zar.U32LE(kCountsField + 8)};
     table.count = zar.U32LE(table.offset - 4);
     zar.CheckTable(table.offset, table.count, kRecord.size, "the entry table");
     return table;
@@ -80,7 +80,7 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& zar = context.Input();
     const Table table = TableOf(zar);
-    const std::uint64_t dataBase = DataBase(zar.U32LE(kCountsOffset), zar.U32LE(kCountsOffset + 4));
+    const std::uint64_t dataBase = DataBase(zar.U32LE(kCountsField), zar.U32LE(kCountsField + 4));
 
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const std::uint64_t record = table.offset + kRecord.size * std::uint64_t{i};
@@ -100,7 +100,7 @@ void ListEntries(kelvo::ExtractContext& context)
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {
     unsigned char counts[8];
-    context.ReadTarget(kCountsOffset, counts, sizeof counts);
+    context.ReadTarget(kCountsField, counts, sizeof counts);
     const std::uint64_t dataBase = DataBase(kelvo::LoadLE32(counts), kelvo::LoadLE32(counts + 4));
     const std::uint32_t fromBase = kelvo::StartFromDataBase(context, line, dataBase);
 

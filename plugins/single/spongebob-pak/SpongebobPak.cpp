@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr std::uint64_t kLengthOffset = 12;
-constexpr std::uint64_t kNameAreaOffset = 16;
-constexpr std::uint64_t kCountOffset = 20;
+constexpr std::uint64_t kLengthField = 12;
+constexpr std::uint64_t kNameAreaField = 16;
+constexpr std::uint64_t kCountField = 20;
 constexpr std::uint64_t kTableOffset = 24;
 
 constexpr kelvo::RecordField kFields[] = {
@@ -29,11 +29,11 @@ constexpr kelvo::RecordLayout kRecord = {.size = 12, .fields = kFields, .lbaPos 
 
 std::uint64_t NameAreaEnd(kelvo::InputFile& pak, std::uint64_t nameArea)
 {
-    return kelvo::EndOfRecordNames(pak, nameArea, kTableOffset, pak.U32LE(kCountOffset), kRecord.size);
+    return kelvo::EndOfRecordNames(pak, nameArea, kTableOffset, pak.U32LE(kCountField), kRecord.size);
 }
 
 constexpr kelvo::PointedRegion kRegions[] = {
-    {.what = "the name area", .start = kelvo::HeaderWord{.offset = kNameAreaOffset}, .end = NameAreaEnd},
+    {.what = "the name area", .start = kelvo::HeaderWord{.offset = kNameAreaField}, .end = NameAreaEnd},
 };
 
 void ListEntries(kelvo::ExtractContext& context)
@@ -41,8 +41,8 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile& pak = context.Input();
     if (!pak.Matches(0, "kcap"))
         kelvo::Fail("Code 101a - invalid file header %s", pak.Path().c_str());
-    const std::uint64_t nameArea = pak.U32LE(kNameAreaOffset);
-    const std::uint32_t count = pak.U32LE(kCountOffset);
+    const std::uint64_t nameArea = pak.U32LE(kNameAreaField);
+    const std::uint32_t count = pak.U32LE(kCountField);
     pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
 
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -61,7 +61,7 @@ constexpr kelvo::PluginDescriptor kSpongebobPak = {
     .extract = ListEntries,
     .record = kRecord,
     .regions = kRegions,
-    .afterLines = kelvo::StoreFileLengthAt<kLengthOffset>,
+    .afterLines = kelvo::StoreFileLengthAt<kLengthField>,
 };
 
 } // namespace

@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
-constexpr std::uint64_t kTableOffset = 8;
-constexpr std::uint64_t kNamesOffset = 12;
-constexpr std::uint64_t kDataBaseOffset = 16;
+constexpr std::uint64_t kCountField = 4;
+constexpr std::uint64_t kTableField = 8;
+constexpr std::uint64_t kNamesField = 12;
+constexpr std::uint64_t kDataBaseField = 16;
 
 // An entry's slot holds its start from the data base; its size follows from the next slot.
 constexpr kelvo::RecordField kStartField[] = {
-    {.value = kelvo::ListValue::StartLba, .offset = 0, .base = {.field = kDataBaseOffset}},
+    {.value = kelvo::ListValue::StartLba, .offset = 0, .base = {.field = kDataBaseField}},
 };
 constexpr kelvo::RecordLayout kSlot = {.size = 4, .fields = kStartField};
 
@@ -42,8 +42,8 @@ struct HogDirectory {
 
 HogDirectory ReadDirectory(kelvo::InputFile& hog)
 {
-    HogDirectory directory{hog.U32LE(kCountOffset), hog.U32LE(kTableOffset), hog.U32LE(kNamesOffset),
-                           hog.U32LE(kDataBaseOffset)};
+    HogDirectory directory{hog.U32LE(kCountField), hog.U32LE(kTableField), hog.U32LE(kNamesField),
+                           hog.U32LE(kDataBaseField)};
     hog.CheckTable(directory.table, std::uint64_t{directory.count} + 1, 4, "the offset table");
     return directory;
 }

@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr std::uint64_t kDataBaseOffset = 28;
+constexpr std::uint64_t kDataBaseField = 28;
 constexpr std::uint64_t kMarkerOffset = 60;
-constexpr std::uint64_t kCountOffset = 76;
+constexpr std::uint64_t kCountField = 76;
 constexpr std::uint64_t kTableOffset = 784;
 constexpr std::uint64_t kStoredNameOffset = 32;
 
 constexpr kelvo::RecordField kFields[] = {
-    {.value = kelvo::ListValue::StartLba, .offset = 0, .base = {.field = kDataBaseOffset}},
+    {.value = kelvo::ListValue::StartLba, .offset = 0, .base = {.field = kDataBaseField}},
     {.value = kelvo::ListValue::FileSize, .offset = 4},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields};
@@ -45,7 +45,7 @@ const char* ExtensionOf(char kind, std::uint32_t index)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
-    const std::uint16_t count = pak.U16LE(kCountOffset);
+    const std::uint16_t count = pak.U16LE(kCountField);
     pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
     const char kind = KindOf(context.Arguments().bigName);
 

@@ -12,11 +12,11 @@ namespace kelvo::zap {
 
 namespace {
 
-constexpr std::uint64_t kFirstDataOffset = 4;
-constexpr std::uint64_t kRecordCountOffset = 8;
+constexpr std::uint64_t kFirstDataField = 4;
+constexpr std::uint64_t kRecordCountField = 8;
 constexpr std::uint64_t kFirstRecord = 18;
 constexpr std::uint64_t kRecordOverhead = 8;  // size, length and the two bytes behind the name
-constexpr std::uint64_t kNameOffset = 6;
+constexpr std::uint64_t kNameField = 6;
 constexpr std::size_t kMaxName = 2047;
 
 } // namespace
@@ -33,8 +33,8 @@ std::uint32_t DataUnits::UnitOf(std::string_view ownName) const
 ZapRecords ReadRecords(InputFile& zap, const DataUnits& units)
 {
     ZapRecords records;
-    records.firstData = zap.U32LE(kFirstDataOffset);
-    const std::uint32_t count = zap.U32LE(kRecordCountOffset);
+    records.firstData = zap.U32LE(kFirstDataField);
+    const std::uint32_t count = zap.U32LE(kRecordCountField);
     zap.CheckTable(kFirstRecord, count, kRecordOverhead, "the records");
 
     std::string prefix;
@@ -42,8 +42,8 @@ ZapRecords ReadRecords(InputFile& zap, const DataUnits& units)
     for (std::uint32_t r = 0; r < count; ++r) {
         const std::uint32_t size = zap.U32LE(record);
         const std::uint16_t length = zap.U16LE(record + 4);
-        zap.CheckRange(record + kNameOffset, length, "a record's name");
-        const std::string name = zap.NameInField(record + kNameOffset, length);
+        zap.CheckRange(record + kNameField, length, "a record's name");
+        const std::string name = zap.NameInField(record + kNameField, length);
         if (name.size() > kMaxName)
             FailDamaged(zap.Path(), "the name of record " + std::to_string(r) + " is longer than " +
                                         std::to_string(kMaxName) + " bytes");

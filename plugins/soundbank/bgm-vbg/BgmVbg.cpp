@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr std::uint64_t kBaseWordOffset = 4;
-constexpr std::uint64_t kCountOffset = 8;
-constexpr std::uint64_t kTableSectorOffset = 12;
+constexpr std::uint64_t kBaseField = 4;
+constexpr std::uint64_t kCountField = 8;
+constexpr std::uint64_t kTableSectorField = 12;
 constexpr std::uint64_t kHeaderSize = 16;
 constexpr std::uint32_t kSector = 2048;
 constexpr std::uint32_t kBaseDivisor = 16;
@@ -32,7 +32,7 @@ constexpr kelvo::RecordField kFields[] = {
      .offset = 4,
      .unit = kSector,
      .fit = kelvo::Fit::WholeUnits,
-     .base = {.field = kBaseWordOffset, .divisor = kBaseDivisor}},
+     .base = {.field = kBaseField, .divisor = kBaseDivisor}},
     {.value = kelvo::ListValue::FileSize, .offset = 12},
     {.value = kelvo::ListValue::FileSize,
      .offset = 8,
@@ -45,8 +45,8 @@ constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields, .lbaPos 
 void ListMusic(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& bank = context.Input();
-    const std::uint32_t count = bank.U32LE(kCountOffset);
-    const std::uint64_t table = std::uint64_t{bank.U32LE(kTableSectorOffset)} * kSector;
+    const std::uint32_t count = bank.U32LE(kCountField);
+    const std::uint64_t table = std::uint64_t{bank.U32LE(kTableSectorField)} * kSector;
     bank.CheckTable(table, count, kRecord.size, "the music table");
 
     for (std::uint32_t i = 0; i < count; ++i) {

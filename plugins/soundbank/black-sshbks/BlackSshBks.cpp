@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 22;
+constexpr std::uint64_t kCountField = 22;
 constexpr std::uint64_t kTableOffsetField = 24;
 constexpr std::uint32_t kSector = 2048;
 
@@ -21,7 +21,7 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 8, .fields = kFields};
 
-constexpr kelvo::FixedTable kTable = {.countField = kCountOffset,
+constexpr kelvo::FixedTable kTable = {.countField = kCountField,
                                       .countWidth = 2,
                                       .tableField = kTableOffsetField,
                                       .what = "the stream table",

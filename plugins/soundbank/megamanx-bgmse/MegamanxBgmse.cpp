@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 8;
+constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kTableOffset = 12;
 constexpr std::uint32_t kNoDataSize = 0xFFFFFFEB;
 constexpr std::uint32_t kSizeField = 4;
@@ -37,7 +37,7 @@ void ListEmptySlotAsEmpty(const kelvo::TableRecord&, LbaListEntry& entry)
         entry.fileSize = 0;
 }
 
-constexpr kelvo::FixedTable kTable = {.countField = kCountOffset,
+constexpr kelvo::FixedTable kTable = {.countField = kCountField,
                                       .tableOffset = kTableOffset,
                                       .nameFormat = "file%04u.vag",
                                       .finishEntry = ListEmptySlotAsEmpty};

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint64_t kCountOffset = 4;
+constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 8;
 
 constexpr kelvo::RecordField kFields[] = {
@@ -26,7 +26,7 @@ constexpr kelvo::RecordField kFields[] = {
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields};
 
 constexpr kelvo::FixedTable kTable = {
-    .countField = kCountOffset, .tableOffset = kTableOffset, .what = "the sound table", .nameFormat = "File%06u.vag"};
+    .countField = kCountField, .tableOffset = kTableOffset, .what = "the sound table", .nameFormat = "File%06u.vag"};
 
 constexpr kelvo::PluginDescriptor kStuart3SphSpb = {
     .displayName = "PS2 Stuart Little 3 Big Photo Adventure *.SPH|*.SPB",

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint64_t kDataOffsetField = 24;
 constexpr std::uint64_t kDataLengthField = 28;
 constexpr std::uint64_t kTagOffset = 32;
-constexpr std::uint64_t kCountOffset = 64;
+constexpr std::uint64_t kCountField = 64;
 constexpr std::uint64_t kTableOffset = 264;
 
 constexpr kelvo::RecordField kFields[] = {
@@ -29,7 +29,7 @@ constexpr kelvo::RecordField kFields[] = {
 };
 constexpr kelvo::RecordLayout kRecord = {.size = 40, .fields = kFields};
 
-constexpr kelvo::FixedTable kTable = {.countField = kCountOffset,
+constexpr kelvo::FixedTable kTable = {.countField = kCountField,
                                       .tableOffset = kTableOffset,
                                       .what = "the stream table",
                                       .nameFormat = "file%04u.WAV",
