@@ -1,5 +1,6 @@
 #include "FixtureBytes.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kit {
@@ -62,6 +63,23 @@ std::uint32_t LoadU32LE(std::string_view bytes, std::size_t offset)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::string Le32(std::uint32_t value)
+{
+    return FixtureBytes().U32LE(value).Bytes();
+}
+
+std::string Be32(std::uint32_t value)
+{
+    return FixtureBytes().U32BE(value).Bytes();
+}
+
+std::string Hex8(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
+    return text;
 }
 
 std::string Patched(std::string bytes, std::size_t offset, std::string_view with)

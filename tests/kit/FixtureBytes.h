@@ -36,6 +36,13 @@ private:
 // Reading numbers back out of bytes.
 std::uint32_t LoadU32LE(std::string_view bytes, std::size_t offset);
 
+// A number as the four bytes a format stores it, for expectations.
+std::string Le32(std::uint32_t value);
+std::string Be32(std::uint32_t value);
+
+// A number as the list files write it: at least eight upper-case hex digits.
+std::string Hex8(std::uint64_t value);
+
 // A copy of the bytes with `with` written over them at offset.
 std::string Patched(std::string bytes, std::size_t offset, std::string_view with);
 

@@ -1,5 +1,7 @@
 #include "ListFile.h"
 
+#include "FixtureBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace kit {
@@ -27,6 +29,11 @@ std::vector<LbaListEntry> ReadList(const std::string& path, int columns)
             ADD_FAILURE() << path << ": " << error;
     }
     return entries;
+}
+
+std::uint32_t IndexWord(const std::string& index, std::size_t record)
+{
+    return LoadU32LE(index, record * 12);
 }
 
 } // namespace kit

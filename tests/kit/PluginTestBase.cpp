@@ -1,6 +1,7 @@
 #include "PluginTestBase.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace kit {
 
@@ -16,6 +17,40 @@ void ExpectExports(const PluginUnderTest& plugin, const ExpectedExports& expecte
     EXPECT_EQ(plugin.Padding(), expected.padding);
     EXPECT_EQ(plugin.OpenCheck(), expected.openCheck);
     EXPECT_EQ(plugin.TrailerFields(), expected.trailer);
+}
+
+namespace {
+
+// A second run patches the same NEW- file again and must succeed alike.
+::testing::AssertionResult RunRebuild(Rebuilds runs, const std::function<StepResult()>& rebuild)
+{
+    for (int call = 0; call < static_cast<int>(runs); ++call)
+        if (const auto result = rebuild(); result.failed)
+            return ::testing::AssertionFailure() << "Rebuild LBA, run " << call + 1 << ": " << result.message;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult ListAndRebuild(const PluginUnderTest& plugin, const ScratchFolder& dir,
+                                          const OneFileRebuild& files)
+{
+    dir.Write(files.big, files.original);
+    if (const auto listed = plugin.ExtractLba(dir.Path(), files.big); listed.failed)
+        return ::testing::AssertionFailure() << "Extract LBA: " << listed.message;
+    dir.Write("NEW-" + files.big, files.rebuilt.empty() ? files.original : files.rebuilt);
+    dir.Write(files.big + "-relink" + plugin.ListSuffix(), files.relink);
+    return RunRebuild(files.runs, [&] { return plugin.RebuildLba(dir.Path(), files.big); });
+}
+
+::testing::AssertionResult PairedPluginTest::ListAndRebuild(const std::string& table, const std::string& relink,
+                                                            Rebuilds runs)
+{
+    dir.Write(m_tableName, table);
+    if (const auto listed = Extract(); listed.failed)
+        return ::testing::AssertionFailure() << "Extract LBA: " << listed.message;
+    dir.Write(m_tableName + "-relink" + plugin.ListSuffix(), relink);
+    return RunRebuild(runs, [this] { return Rebuild(); });
 }
 
 void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const ScratchFolder& dir, const std::string& name,

@@ -66,6 +66,24 @@ inline void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const Scrat
     ExpectDamagedFilesRefused(plugin, dir, name, std::span<const std::string>(damaged.begin(), damaged.size()));
 }
 
+// How often Rebuild LBA runs on the same NEW- file.
+enum class Rebuilds { Once = 1, Twice = 2 };
+
+// The usual check of Rebuild LBA on a one-file format: big written from
+// original and listed, NEW-big written from rebuilt (the original when
+// empty) with the relink list, then Rebuild LBA run, by default twice, as a
+// user may run it again on the same NEW- file. Fails with the first failing
+// step's message.
+struct OneFileRebuild {
+    std::string big;
+    std::string original;
+    std::string relink;     // the relink list's text
+    std::string rebuilt = {};
+    Rebuilds runs = Rebuilds::Twice;
+};
+::testing::AssertionResult ListAndRebuild(const PluginUnderTest& plugin, const ScratchFolder& dir,
+                                          const OneFileRebuild& files);
+
 class PairedPluginTest : public ::testing::Test {
 protected:
     PairedPluginTest(const std::string& deliverable, std::string bigName, std::string tableName)
@@ -82,6 +100,12 @@ protected:
     {
         return plugin.RebuildLba(dir.Path(), m_bigName, dir.Path(), table.empty() ? m_tableName : table);
     }
+
+    // The usual table file written from table and listed, its relink list
+    // written, then Rebuild LBA run (by default twice); the plug-in makes the
+    // NEW- table itself.
+    ::testing::AssertionResult ListAndRebuild(const std::string& table, const std::string& relink,
+                                              Rebuilds runs = Rebuilds::Twice);
 
     PluginUnderTest plugin;
     ScratchFolder dir;

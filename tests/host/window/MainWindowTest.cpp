@@ -17,6 +17,7 @@
 
 #include "PluginUnderTest.h"
 #include "ScratchFolder.h"
+#include "ShownMainWindow.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,17 +60,7 @@ protected:
 
     MainWindow* Open()
     {
-        MainWindowOptions options;
-        options.pluginFolder = plugins.Path();
-        options.startFolder = start.Path();
-        options.quickLaunchFolder = programs.Path();
-        options.programFolder = start.Path();
-        options.profilePath = start.File("profile.ini");
-        options.showSplash = false;
-        options.animateClose = false;
-        window = new MainWindow(options);
-        window->Show();
-        uitest::PumpUntil([this] { return window->IsShownOnScreen(); });
+        window = windowtest::OpenShownMainWindow(plugins, start, programs);
         return window;
     }
 

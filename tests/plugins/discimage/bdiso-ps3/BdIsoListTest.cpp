@@ -3,6 +3,7 @@
 // images made in code with a UDF metadata partition.
 #include "BdIsoSupport.h"
 
+#include "ListFile.h"
 #include "PluginTestBase.h"
 #include "StepRunner.h"
 
@@ -13,11 +14,7 @@ namespace {
 using namespace bdiso;
 using ps3fixture::MakePs3DiscImage;
 using ps3fixture::Ps3File;
-
-std::uint32_t IndexWord(const std::string& index, std::size_t record)
-{
-    return kit::LoadU32LE(index, record * 12);
-}
+using kit::IndexWord;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Every error path of dvd5iso-ps2, and damaged or hostile images, which must
 // end in a "Code ..." message, never a crash, a hang or a huge allocation.
 #include "Dvd5IsoSupport.h"
+#include "FixtureBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@ using namespace dvd5;
 using fixture::DiscMarker;
 using fixture::MakePs2DiscImage;
 
-std::string Le32(std::uint32_t value)
-{
-    return kit::FixtureBytes().U32LE(value).Bytes();
-}
+using kit::Le32;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // and ordering rules on images made in code.
 #include "Dvd5IsoSupport.h"
 
+#include "ListFile.h"
 #include "PluginTestBase.h"
 #include "StepRunner.h"
 
@@ -14,11 +15,7 @@ using namespace dvd5;
 using fixture::DiscFile;
 using fixture::DiscMarker;
 using fixture::MakePs2DiscImage;
-
-std::uint32_t IndexWord(const std::string& index, std::size_t record)
-{
-    return kit::LoadU32LE(index, record * 12);
-}
+using kit::IndexWord;
 
 } // namespace
 

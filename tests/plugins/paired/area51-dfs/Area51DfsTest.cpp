@@ -54,15 +54,9 @@ TEST_F(Area51Dfs, ShiftedFieldsVariant)
 TEST_F(Area51Dfs, RebuildPatchesEightBytesPerLineOfAFreshCopy)
 {
     const std::string table = MakeDfs(kEntries);
-    dir.Write("A.DFS", table);
     dir.Write("A.000", "data");
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("A.DFS-relink-LBA.TXT", "00000000|00001300|00000050|C$\\PS2\\LEVELS\\A$ one.BIN\r\n"
-                                      "00001800|00000021|00000068|C$\\PS2\\SOUND\\music.VAG\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = Rebuild();
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00001300|00000050|C$\\PS2\\LEVELS\\A$ one.BIN\r\n"
+                                      "00001800|00000021|00000068|C$\\PS2\\SOUND\\music.VAG\r\n"));
     const std::string patched = dir.Read("NEW-A.DFS");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x54), 0x1300u);

@@ -14,12 +14,7 @@ protected:
     BarbieWadStr() : PairedPluginTest("barbie-wadstr", "GAME.STR", "GAME.WAD") {}
 };
 
-std::string Hex(std::size_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08zX", value);
-    return text;
-}
+using kit::Hex8;
 
 } // namespace
 
@@ -48,12 +43,12 @@ TEST_F(BarbieWadStr, NamesFillAndMibRecords)
     ASSERT_EQ(layout.records[0], 12u) << "a 7-character name has no fill";
     ASSERT_EQ(layout.records[1], 28 + 12u) << "an 8-character name has 3 fill bytes";
     const auto& r = layout.records;
-    EXPECT_EQ(dir.Read("GAME.WAD-LBA.TXT"), "00000000|00000010|" + Hex(r[0]) + "|00000000|seven77\r\n"
-                                            "00000010|00000020|" + Hex(r[1]) + "|00000000|eight888\r\n"
-                                            "00000030|00000040|" + Hex(r[2]) + "|0000BEEF|music\\theme.mib\r\n"
-                                            "00000070|00000001|" + Hex(r[3]) + "|00000000|theme.MIB\r\n"
-                                            "00000071|00000002|" + Hex(r[4]) + "|00000000|theme.mibx\r\n"
-                                            "00000073|00000003|" + Hex(r[5]) + "|00000000|a_b.vag\r\n");
+    EXPECT_EQ(dir.Read("GAME.WAD-LBA.TXT"), "00000000|00000010|" + Hex8(r[0]) + "|00000000|seven77\r\n"
+                                            "00000010|00000020|" + Hex8(r[1]) + "|00000000|eight888\r\n"
+                                            "00000030|00000040|" + Hex8(r[2]) + "|0000BEEF|music\\theme.mib\r\n"
+                                            "00000070|00000001|" + Hex8(r[3]) + "|00000000|theme.MIB\r\n"
+                                            "00000071|00000002|" + Hex8(r[4]) + "|00000000|theme.mibx\r\n"
+                                            "00000073|00000003|" + Hex8(r[5]) + "|00000000|a_b.vag\r\n");
 }
 
 TEST_F(BarbieWadStr, ACountOfZeroListsNothing)
@@ -69,12 +64,8 @@ TEST_F(BarbieWadStr, RebuildWritesTheSizeTwiceAndTheMibIdBack)
     const std::string table =
         fixture::Wad({{"a b.vag", 0x0, 0x10}, {"theme.mib", 0x10, 0x40, 0xBEEF, true}, {"z", 0x50, 1}}, &layout);
     const auto& r = layout.records;
-    dir.Write("GAME.WAD", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("GAME.WAD-relink-LBA.TXT", "00000000|00000011|" + Hex(r[0]) + "|00000000|a_b.vag\r\n"
-                                         "00000011|00000042|" + Hex(r[1]) + "|0000BEEF|theme.mib\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00000011|" + Hex8(r[0]) + "|00000000|a_b.vag\r\n"
+                                      "00000011|00000042|" + Hex8(r[1]) + "|0000BEEF|theme.mib\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-GAME.WAD");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, r[0] + 4), 0x11u);

@@ -74,15 +74,9 @@ TEST_F(ConanHedDat, TooShortForARecordListsNothing)
 TEST_F(ConanHedDat, RebuildPatchesStartAndSizeOfAFreshCopy)
 {
     const std::string table = fixture::ConanHed(kRecords);
-    dir.Write("GAME.HED", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("GAME.HED-relink-LBA.TXT", "00000800|00000011|0000002C|0000-A_B\\C.bin\r\n"
-                                         "00001000|00000030|00000084|0001-second.bin\r\n"
-                                         "00001800|00000040|0000018C|0002-" + kFullField + "\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = Rebuild();
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(ListAndRebuild(table, "00000800|00000011|0000002C|0000-A_B\\C.bin\r\n"
+                                      "00001000|00000030|00000084|0001-second.bin\r\n"
+                                      "00001800|00000040|0000018C|0002-" + kFullField + "\r\n"));
     const std::string patched = dir.Read("NEW-GAME.HED");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x30), 0x11u);

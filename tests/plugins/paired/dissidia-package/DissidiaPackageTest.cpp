@@ -68,12 +68,8 @@ TEST_F(DissidiaPackage, RebuildWritesStartAndTheLow24BitsOfTheSizeOnly)
 {
     const std::string table = fixture::PackageInfo({{0x800, 0x10, 0x05}, {0x0, 4, 0xAA}});
     dir.Write("PACKAGE.BIN", std::string(0x810, 'd'));
-    dir.Write("PACKAGE_INFO.BIN", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("PACKAGE_INFO.BIN-relink-LBA.TXT", "00000000|00000004|00000028|File000000.dat\r\n"
-                                                 "00001000|00002000|00000018|File000001.dat\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00000004|00000028|File000000.dat\r\n"
+                                      "00001000|00002000|00000018|File000001.dat\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-PACKAGE_INFO.BIN");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(patched.substr(0x18, 8), std::string("\x00\x10\x00\x00\x00\x20\x00\x05", 8));

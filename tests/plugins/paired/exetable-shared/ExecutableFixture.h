@@ -6,7 +6,6 @@
 #include "FixtureBytes.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,12 +62,7 @@ inline std::string IndexOf(const std::vector<std::uint32_t>& starts)
     return index.Bytes();
 }
 
-inline std::string Hex8(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
-    return text;
-}
+using kit::Hex8;
 
 inline std::uint32_t LoadU24(std::string_view bytes, std::size_t offset)
 {

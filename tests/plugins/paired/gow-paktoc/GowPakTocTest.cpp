@@ -65,12 +65,8 @@ TEST_F(GowPakToc, AFullTocListsItsFixedNumberOfRecordsAndNoMore)
 TEST_F(GowPakToc, RebuildMovesEveryPatchedEntryIntoPartZero)
 {
     const std::string table = fixture::GowToc({{"A.WAD", 0, 0x10, 0x2}, {"B.WAD", 2, 0x1234, 0x50}, {"C", 1, 5, 9}});
-    dir.Write("PART.TOC", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("PART.TOC-relink-LBA.TXT", "00000002|00000010|0000000C|00000001|A.WAD\r\n"
-                                         "00000060|00002000|00000024|00000003|B.WAD\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000002|00000010|0000000C|00000001|A.WAD\r\n"
+                                      "00000060|00002000|00000024|00000003|B.WAD\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-PART.TOC");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x24), 0u);

@@ -16,12 +16,7 @@ protected:
     GuitarHeroArk() : PairedPluginTest("guitarhero-ark", "MAIN.ARK", "MAIN.HDR") {}
 };
 
-std::string Hex(std::size_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08zX", value);
-    return text;
-}
+using kit::Hex8;
 
 } // namespace
 
@@ -43,9 +38,9 @@ TEST_F(GuitarHeroArk, ListsByStartWithFolderDotsTurnedIntoX)
     const auto result = Extract();
     ASSERT_FALSE(result.failed) << result.message;
     const std::size_t e = layout.entryTable;
-    EXPECT_EQ(dir.Read("MAIN.HDR-LBA.TXT"), "00000100|00000020|" + Hex(e + 20) + "|x\\x.mid\r\n"
-                                            "00000300|00000010|" + Hex(e) + "|axb\\c\\song.vag\r\n"
-                                            "00000300|00000030|" + Hex(e + 40) + "|x\\x~2.mid\r\n");
+    EXPECT_EQ(dir.Read("MAIN.HDR-LBA.TXT"), "00000100|00000020|" + Hex8(e + 20) + "|x\\x.mid\r\n"
+                                            "00000300|00000010|" + Hex8(e) + "|axb\\c\\song.vag\r\n"
+                                            "00000300|00000030|" + Hex8(e + 40) + "|x\\x~2.mid\r\n");
 }
 
 TEST_F(GuitarHeroArk, RebuildPatchesEntriesAndTheArchiveSize)
@@ -57,7 +52,7 @@ TEST_F(GuitarHeroArk, RebuildPatchesEntriesAndTheArchiveSize)
     dir.Write("NEW-MAIN.ARK", std::string(0x1234, 'n'));
     ASSERT_FALSE(Extract().failed);
     dir.Write("MAIN.HDR-relink-LBA.TXT",
-              "00000000|00000002|" + Hex(e + 20) + "|f\\b\r\n00000800|00000A00|" + Hex(e) + "|f\\a\r\n");
+              "00000000|00000002|" + Hex8(e + 20) + "|f\\b\r\n00000800|00000A00|" + Hex8(e) + "|f\\a\r\n");
     const auto result = Rebuild();
     ASSERT_FALSE(result.failed) << result.message;
     const std::string patched = dir.Read("NEW-MAIN.HDR");

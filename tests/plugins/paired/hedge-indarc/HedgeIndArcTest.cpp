@@ -39,12 +39,7 @@ const fixture::IndSection& SectionOf(const std::string& archive)
     throw std::runtime_error("no section " + archive);
 }
 
-std::string Hex8(std::size_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08zX", value);
-    return text;
-}
+using kit::Hex8;
 
 } // namespace
 

@@ -26,12 +26,7 @@ protected:
     }
 };
 
-std::string Hex(std::size_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08zX", value);
-    return text;
-}
+using kit::Hex8;
 
 } // namespace
 
@@ -54,9 +49,9 @@ TEST_F(KnightRiderIdxImg, ListsFilesByStartWithTheirFolderPathAndNumber)
                                                   &tails));
     const auto result = Extract();
     ASSERT_FALSE(result.failed) << result.message;
-    EXPECT_EQ(dir.Read("DATA.IDX-LBA.TXT"), "00000100|00000020|" + Hex(tails[1]) + "|A\\B\\000001-y\r\n"
-                                            "00000200|00000030|" + Hex(tails[2]) + "|A\\C\\000002-z\r\n"
-                                            "00000300|00000010|" + Hex(tails[0]) + "|A\\B\\000000-x\r\n");
+    EXPECT_EQ(dir.Read("DATA.IDX-LBA.TXT"), "00000100|00000020|" + Hex8(tails[1]) + "|A\\B\\000001-y\r\n"
+                                            "00000200|00000030|" + Hex8(tails[2]) + "|A\\C\\000002-z\r\n"
+                                            "00000300|00000010|" + Hex8(tails[0]) + "|A\\B\\000000-x\r\n");
 }
 
 TEST_F(KnightRiderIdxImg, FolderPathsFollowTheRecordStream)
@@ -87,12 +82,8 @@ TEST_F(KnightRiderIdxImg, RebuildWritesBothSizeWordsAndTheStart)
     std::vector<std::size_t> tails;
     const std::string table = fixture::KnightRiderIdx(
         {IdxFolder("A"), IdxFolder("B"), IdxFile("x", 0x10, 0x1), IdxFile("y", 0x0, 0x10)}, &tails);
-    dir.Write("DATA.IDX", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("DATA.IDX-relink-LBA.TXT", "00000000|00000010|" + Hex(tails[1]) + "|A\\B\\000001-y\r\n"
-                                         "00000010|00001234|" + Hex(tails[0]) + "|A\\B\\000000-x\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00000010|" + Hex8(tails[1]) + "|A\\B\\000001-y\r\n"
+                                      "00000010|00001234|" + Hex8(tails[0]) + "|A\\B\\000000-x\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-DATA.IDX");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, tails[0]), 0x1234u);

@@ -94,14 +94,8 @@ TEST_F(LohTblDat, HeaderWithoutRecordsListsNothing)
 TEST_F(LohTblDat, RebuildPatchesStartAndSizeOfAFreshCopy)
 {
     const std::string table = fixture::LohTbl({{0x800, 1}, {0, 5}, {0x1000, 2}});
-    dir.Write("GAMETBL.BIN", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("GAMETBL.BIN-relink-LBA.TXT", "00000800|00000801|00000094|file0000.DAT\r\n"
-                                            "00001800|00000002|000000A4|file0001.DAT\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = Rebuild();
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(ListAndRebuild(table, "00000800|00000801|00000094|file0000.DAT\r\n"
+                                      "00001800|00000002|000000A4|file0001.DAT\r\n"));
     const std::string patched = dir.Read("NEW-GAMETBL.BIN");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x98), 0x801u);

@@ -104,12 +104,8 @@ TEST_F(MgsgnIdxImg, AnEntryAreaTooShortToCountListsNothing)
 TEST_F(MgsgnIdxImg, RebuildWritesSectorsSizesAndTheHeaderWords)
 {
     const std::string table = fixture::DfiIdx({DfiFolder("A", 3), DfiFile("f1", 2, 0x10), DfiFile("f2", 1, 0x20)});
-    dir.Write("DATA.IDX", table);
     dir.Write("NEW-DATA.IMG", "rebuilt");
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("DATA.IDX-relink-LBA.TXT", "00000000|00001234|00000038|A\\f1\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00001234|00000038|A\\f1\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-DATA.IDX");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 4), 256u);

@@ -111,12 +111,8 @@ TEST_F(OnePieceFoa, RebuildPatchesSizeAndStartOfACopyOnly)
 {
     const std::size_t first = kFoaScanStart, second = kFoaScanStart + 40;
     const std::string exe = fixture::OnePieceExe({{first, "a", 1, 1}, {second, "b", 2, 2}});
-    dir.Write("SLPS_255.45", exe);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("SLPS_255.45-relink-LBA.TXT", "00000000|00001388|" + Hex8(first) + "|000000-a\r\n"
-                                            "00002000|00000002|" + Hex8(second) + "|000001-b\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(exe, "00000000|00001388|" + Hex8(first) + "|000000-a\r\n"
+                                    "00002000|00000002|" + Hex8(second) + "|000001-b\r\n", kit::Rebuilds::Once));
 
     const std::string patched = dir.Read("NEW-SLPS_255.45");
     ASSERT_EQ(patched.size(), exe.size());

@@ -25,12 +25,7 @@ protected:
     }
 };
 
-std::string Hex(std::size_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08zX", value);
-    return text;
-}
+using kit::Hex8;
 
 std::string WithWord(std::string bytes, std::size_t at, std::uint32_t value)
 {
@@ -72,9 +67,9 @@ TEST_F(RogueGalaxyHd6, ListsRecordsInOrderWithTokenNamesAndTheLastAsDupe)
     const auto result = Extract();
     ASSERT_FALSE(result.failed) << result.message;
     EXPECT_EQ(dir.Read("DATA.HD6-LBA.TXT"),
-              "00000800|00000800|" + Hex(l.records + 2) + "|00000000|sys\\data.bin\r\n"
-              "00002000|00000010|" + Hex(l.records + 10) + "|00000000|f261abc\r\n"
-              "00001000|00000020|" + Hex(l.records + 18) + "|00000000|f0.bin.dupe\r\n");
+              "00000800|00000800|" + Hex8(l.records + 2) + "|00000000|sys\\data.bin\r\n"
+              "00002000|00000010|" + Hex8(l.records + 10) + "|00000000|f261abc\r\n"
+              "00001000|00000020|" + Hex8(l.records + 18) + "|00000000|f0.bin.dupe\r\n");
     EXPECT_EQ(Hd6Token(261), "\x85\x02");
 }
 
@@ -89,11 +84,11 @@ TEST_F(RogueGalaxyHd6, ADropOfTheStoredOffsetCountsAWrap)
     dir.Write("DATA.HD6", table);
     const auto result = Extract();
     ASSERT_FALSE(result.failed) << result.message;
-    EXPECT_EQ(dir.Read("DATA.HD6-LBA.TXT"), "00000800|00000010|" + Hex(l.records + 2) + "|00000000|f5\r\n"
-                                            "00001000|00000010|" + Hex(l.records + 10) + "|00000001|f6\r\n"
-                                            "00001800|00000010|" + Hex(l.records + 18) + "|00000001|f7.dupe\r\n");
+    EXPECT_EQ(dir.Read("DATA.HD6-LBA.TXT"), "00000800|00000010|" + Hex8(l.records + 2) + "|00000000|f5\r\n"
+                                            "00001000|00000010|" + Hex8(l.records + 10) + "|00000001|f6\r\n"
+                                            "00001800|00000010|" + Hex8(l.records + 18) + "|00000001|f7.dupe\r\n");
 
-    dir.Write("DATA.HD6-relink-LBA.TXT", "00002000|00000010|" + Hex(l.records + 10) + "|00000001|f6\r\n");
+    dir.Write("DATA.HD6-relink-LBA.TXT", "00002000|00000010|" + Hex8(l.records + 10) + "|00000001|f6\r\n");
     ASSERT_FALSE(Rebuild().failed);
     const std::string patched = dir.Read("NEW-DATA.HD6");
     EXPECT_EQ(patched.substr(l.records + 10, 3), std::string("\x11\x00\x00", 3)) << "0x2000 / 512 plus the wrap";
@@ -104,11 +99,7 @@ TEST_F(RogueGalaxyHd6, RebuildPacksStartsAndSizesRoundingSizesUp)
     fixture::Hd6Layout l;
     const std::string table =
         fixture::Hd6(Fragments(), {{Hd6Token(5), 0x10, 0x4, 0x80}, {Hd6Token(6), 0x20, 0x8, 0x80}}, &l);
-    dir.Write("DATA.HD6", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("DATA.HD6-relink-LBA.TXT", "00001000|00001234|" + Hex(l.records + 2) + "|00000000|f5\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00001000|00001234|" + Hex8(l.records + 2) + "|00000000|f5\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-DATA.HD6");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(patched.substr(l.records + 2, 6), std::string("\x08\x00\x00\x24\x01\x00", 6))
@@ -124,7 +115,7 @@ TEST_F(RogueGalaxyHd6, RebuildRefusesValuesItsFieldsCannotHold)
     dir.Write("DATA.HD6", fixture::Hd6(Fragments(), {{Hd6Token(5), 0x10, 0x4, 0x80}}, &l));
     ASSERT_FALSE(Extract().failed);
     const std::string relink = dir.File("DATA.HD6-relink-LBA.TXT");
-    const std::string pos = Hex(l.records + 2);
+    const std::string pos = Hex8(l.records + 2);
     const struct {
         std::string line, message;
     } cases[] = {

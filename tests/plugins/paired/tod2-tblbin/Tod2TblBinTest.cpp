@@ -64,13 +64,9 @@ TEST_F(Tod2TblBin, RebuildWritesStartPlusFillAndKeepsTheSecondWord)
 {
     const std::string table = fixture::Tbl({0x0, 0x1234, 0x2000});
     dir.Write("GAME.BIN", std::string(0x2000, '\0'));
-    dir.Write("GAME.TBL", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("GAME.TBL-relink-LBA.TXT", "00040000|00001234|00000000|a\r\n"
-                                         "00050000|00001240|00000008|b\r\n"
-                                         "00060000|00000000|00000010|c\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00040000|00001234|00000000|a\r\n"
+                                      "00050000|00001240|00000008|b\r\n"
+                                      "00060000|00000000|00000010|c\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-GAME.TBL");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0), 0x4000Cu);

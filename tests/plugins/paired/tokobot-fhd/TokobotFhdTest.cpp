@@ -14,12 +14,7 @@ protected:
     TokobotFhd() : PairedPluginTest("tokobot-fhd", "DATA.BIN", "DATA.FHD") {}
 };
 
-std::string Hex(std::size_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08zX", value);
-    return text;
-}
+using kit::Hex8;
 
 std::string WithWord(std::string bytes, std::size_t at, std::uint32_t value)
 {
@@ -48,20 +43,16 @@ TEST_F(TokobotFhd, ListsSlotsWithDataByStartWithBothNameParts)
                                        &l));
     const auto result = Extract();
     ASSERT_FALSE(result.failed) << result.message;
-    EXPECT_EQ(dir.Read("DATA.FHD-LBA.TXT"), "00000800|00000010|" + Hex(l.sectors + 8) + "|data\\a.bin\r\n"
-                                            "00000800|00000020|" + Hex(l.sectors + 12) + "|b.bin\r\n"
-                                            "00001800|00000030|" + Hex(l.sectors) + "|data\\c.bin\r\n");
+    EXPECT_EQ(dir.Read("DATA.FHD-LBA.TXT"), "00000800|00000010|" + Hex8(l.sectors + 8) + "|data\\a.bin\r\n"
+                                            "00000800|00000020|" + Hex8(l.sectors + 12) + "|b.bin\r\n"
+                                            "00001800|00000030|" + Hex8(l.sectors) + "|data\\c.bin\r\n");
 }
 
 TEST_F(TokobotFhd, RebuildWritesTheSectorAndBothSizesOfTheSlot)
 {
     fixture::FhdLayout l;
     const std::string table = fixture::Fhd({{0, 0x10, "", "a"}, {1, 0x20, "", "b"}}, &l);
-    dir.Write("DATA.FHD", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("DATA.FHD-relink-LBA.TXT", "00002000|00001000|" + Hex(l.sectors + 4) + "|b\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00002000|00001000|" + Hex8(l.sectors + 4) + "|b\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-DATA.FHD");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, l.sectors + 4), 4u);
@@ -82,14 +73,14 @@ TEST_F(TokobotFhd, RebuildRefusesValuesItCannotStore)
     const struct {
         std::string line, message;
     } cases[] = {
-        {"00000801|00000010|" + Hex(l.sectors) + "|a",
+        {"00000801|00000010|" + Hex8(l.sectors) + "|a",
          "Code 408s - Error!!! the start 00000801 of line 1 of " + relink + " is not a multiple of 2048 bytes"},
-        {"00000800|80000000|" + Hex(l.sectors) + "|a",
+        {"00000800|80000000|" + Hex8(l.sectors) + "|a",
          "Code 408 - Error!!! the size 2147483648 of line 1 of " + relink + ", doubled, does not fit"},
-        {"00000800|00000010|" + Hex(l.sectors + 2) + "|a",
-         "Code 402p - Error!!! the position " + Hex(l.sectors + 2) + " of line 1 of " + relink + " is no slot"},
-        {"00000800|00000010|" + Hex(l.sectors + 8) + "|a",
-         "Code 402p - Error!!! the position " + Hex(l.sectors + 8) + " of line 1 of " + relink + " is no slot"},
+        {"00000800|00000010|" + Hex8(l.sectors + 2) + "|a",
+         "Code 402p - Error!!! the position " + Hex8(l.sectors + 2) + " of line 1 of " + relink + " is no slot"},
+        {"00000800|00000010|" + Hex8(l.sectors + 8) + "|a",
+         "Code 402p - Error!!! the position " + Hex8(l.sectors + 8) + " of line 1 of " + relink + " is no slot"},
     };
     for (const auto& c : cases) {
         dir.Write("DATA.FHD-relink-LBA.TXT", c.line + "\r\n");

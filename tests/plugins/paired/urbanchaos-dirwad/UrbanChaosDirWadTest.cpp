@@ -79,15 +79,9 @@ TEST_F(UrbanChaosDirWad, StartsMustFitTheListsThirtyTwoBits)
 TEST_F(UrbanChaosDirWad, RebuildWritesSizeThenSectorOfAFreshCopy)
 {
     const std::string table = fixture::UrbanChaosDir(kRecords);
-    dir.Write("GAME.DIR", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("GAME.DIR-relink-LBA.TXT", "00002800|00000021|00000048|sound\\music_1.vag\r\n"
-                                         "00000000|00001234|00000090|LEVELS\\a_b\\c.dat\r\n"
-                                         "00004000|00000006|000000D8|" + kFullField + "\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = Rebuild();
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(ListAndRebuild(table, "00002800|00000021|00000048|sound\\music_1.vag\r\n"
+                                      "00000000|00001234|00000090|LEVELS\\a_b\\c.dat\r\n"
+                                      "00004000|00000006|000000D8|" + kFullField + "\r\n"));
     const std::string patched = dir.Read("NEW-GAME.DIR");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x48), 0x21u);

@@ -75,15 +75,9 @@ TEST_F(WarriorsDirWad, ZeroCountListsNothing)
 TEST_F(WarriorsDirWad, RebuildPatchesStartAndSizeOfAFreshCopy)
 {
     const std::string table = fixture::WarriorsDir(kRecords);
-    dir.Write("GAME.DIR", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("GAME.DIR-relink-LBA.TXT", "00000000|00001300|00000010|file0000.dat\r\n"
-                                         "00001800|00000020|0000001C|file0001.dat\r\n"
-                                         "00002000|00000801|00000028|file0002.dat\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = Rebuild();
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00001300|00000010|file0000.dat\r\n"
+                                      "00001800|00000020|0000001C|file0001.dat\r\n"
+                                      "00002000|00000801|00000028|file0002.dat\r\n"));
     const std::string patched = dir.Read("NEW-GAME.DIR");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x14), 0x1300u);

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "VfiFixture.h"
 
 #include "PluginTestBase.h"
@@ -11,11 +12,7 @@ namespace {
 
 using fixture::MakeVfi;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class ApeEscape3Bin : public ::testing::Test {
 protected:
@@ -72,15 +69,9 @@ TEST_F(ApeEscape3Bin, RecordTooShortToMoveOnIsAnError)
 TEST_F(ApeEscape3Bin, RebuildPatchesOnlySectorAndSize)
 {
     const std::string original = MakeVfi(fixture::SampleVfiEntries());
-    dir.Write("DATA.BIN", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "DATA.BIN").failed);
-    dir.Write("NEW-DATA.BIN", original);
-    dir.Write("DATA.BIN-relink-LBA.TXT", "00000800|00000BBC|00000024|file0000-stage/a.bin\r\n"
-                                         "00002000|00000002|00000043|file0001-b.pss\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "DATA.BIN");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"DATA.BIN", original,
+                                                  "00000800|00000BBC|00000024|file0000-stage/a.bin\r\n"
+                                                  "00002000|00000002|00000043|file0001-b.pss\r\n"}));
     std::string expected = original;
     expected.replace(0x28, 4, Le32(0xBBC));
     expected.replace(0x43, 4, Le32(4));

@@ -1,5 +1,6 @@
 #include "BladeDancerFixture.h"
 
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -13,11 +14,7 @@ using fixture::BdFile;
 using fixture::BdFolder;
 using fixture::MakeBladeDancer;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class BladeDancerBin : public ::testing::Test {
 protected:
@@ -107,17 +104,12 @@ TEST_F(BladeDancerBin, TreesThatLoopOrRunOutOfTheirTablesAreRefused)
 TEST_F(BladeDancerBin, RebuildStoresOffsetsFromTheRebuiltDataBase)
 {
     const std::string original = MakeBladeDancer(fixture::SampleBdFolders(), fixture::SampleBdFiles());
-    dir.Write("GAME.BIN", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.BIN").failed);
     std::string rebuilt = original;
     rebuilt.replace(12, 4, Le32(0x400));  // the base is read from the file being patched
-    dir.Write("NEW-GAME.BIN", rebuilt);
-    dir.Write("GAME.BIN-relink-LBA.TXT", "00000800|00000064|0000005C|z\\lvl\\map\r\n"
-                                         "00001000|00001234|00000044|z\\sndzv1\\a.vag\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.BIN");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.BIN", original,
+                                                  "00000800|00000064|0000005C|z\\lvl\\map\r\n"
+                                                  "00001000|00001234|00000044|z\\sndzv1\\a.vag\r\n",
+                                                  rebuilt}));
     std::string expected = rebuilt;
     expected.replace(0x5C, 8, Le32(0x400) + Le32(0x64));
     expected.replace(0x44, 8, Le32(0xC00) + Le32(0x1234));

@@ -1,4 +1,5 @@
 #include "ArcFixture.h"
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -35,10 +36,7 @@ std::string Line(std::uint32_t start, std::uint32_t size, std::uint32_t pos, std
     return line + name + "\r\n";
 }
 
-std::string U32(std::uint32_t v)
-{
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 // The directory NEW- ends with: the stream from endOfEntries, inflated.
 std::string AppendedDirectory(const std::string& rebuilt, std::size_t endOfEntries, std::size_t directorySize)
@@ -152,9 +150,9 @@ TEST_F(CabelasArc, DamagedDirectoriesEndInAnError)
 {
     const std::string valid = sample.Directory();
     std::string hugeName = valid;
-    hugeName.replace(24, 4, U32(0x7FFFFFF0));
+    hugeName.replace(24, 4, Le32(0x7FFFFFF0));
     std::string hugeSector = valid;
-    hugeSector.replace(4, 4, U32(0x00400000));
+    hugeSector.replace(4, 4, Le32(0x00400000));
     const struct {
         const char* what;
         std::string directory, message;
@@ -186,8 +184,8 @@ TEST_F(CabelasArc, RebuildPatchesTheDirectoryAndAppendsIt)
                   Line(0x3000, 0x1001, 0x6A, 1234, 1, "FILELIST.TXT"));
 
     std::string expected = sample.Directory();
-    expected.replace(0x44, 16, U32(5) + U32(1) + U32(0xFFFFFFFE) + U32(200));
-    expected.replace(0x6A, 16, U32(6) + U32(3) + U32(1234) + U32(0x1001));
+    expected.replace(0x44, 16, Le32(5) + Le32(1) + Le32(0xFFFFFFFE) + Le32(200));
+    expected.replace(0x6A, 16, Le32(6) + Le32(3) + Le32(1234) + Le32(0x1001));
     std::string firstRun;
     for (int run = 0; run < 2; ++run) {
         const auto result = plugin.RebuildLba(dir.Path(), "DATA.ARC");

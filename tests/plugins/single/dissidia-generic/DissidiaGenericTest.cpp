@@ -1,4 +1,5 @@
 #include "DissidiaGenericFixture.h"
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -16,10 +17,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string U32(std::uint32_t v)
-{
-    return kit::FixtureBytes().U32LE(v).Bytes();
-}
+using kit::Le32;
 
 struct KindCase {
     std::string name, bytes, list;
@@ -100,7 +98,7 @@ TEST_F(DissidiaGeneric, RefusesEntriesInsideItsRecordsOrNames)
 {
     // Rebuild File keeps only what lies before the first entry.
     std::string namesBehind = fixture::MakeDissidiaMpk({{0x40, 4, "xxxx", "n"}});
-    namesBehind.replace(16, 4, U32(0x44));
+    namesBehind.replace(16, 4, Le32(0x44));
     namesBehind += std::string("late\0", 5);
     const struct {
         std::string name, bytes;
@@ -128,7 +126,7 @@ TEST_F(DissidiaGeneric, RebuildWritesRecordsPackFillAndBankLength)
                                          "00001200|00000034|00000018|file000001.dat\r\n");
     ASSERT_FALSE(plugin.RebuildLba(dir.Path(), "MESS.PAK").failed);
     std::string expected = rebuilt;
-    expected.replace(16, 16, U32(0x20) + U32(0x10) + U32(0x1200) + U32(0x34));
+    expected.replace(16, 16, Le32(0x20) + Le32(0x10) + Le32(0x1200) + Le32(0x34));
     expected.replace(0x1234, 12, std::string(12, 'w'));
     EXPECT_TRUE(dir.Read("NEW-MESS.PAK") == expected);
 
@@ -140,8 +138,8 @@ TEST_F(DissidiaGeneric, RebuildWritesRecordsPackFillAndBankLength)
     dir.Write("B.SSCF-relink-LBA.TXT", "00000040|00000024|00000024|file000000.vag\r\n");
     ASSERT_FALSE(plugin.RebuildLba(dir.Path(), "B.SSCF").failed);
     expected = bank + std::string(0x20, 'n');
-    expected.replace(8, 4, U32(static_cast<std::uint32_t>(expected.size())));
-    expected.replace(0x24, 8, U32(0x40) + U32(0x24));
+    expected.replace(8, 4, Le32(static_cast<std::uint32_t>(expected.size())));
+    expected.replace(0x24, 8, Le32(0x40) + Le32(0x24));
     EXPECT_TRUE(dir.Read("NEW-B.SSCF") == expected);
 
     const std::string arc = fixture::MakeDissidiaArc({{0x40, 4, "xxxx", "tag1"}});
@@ -151,7 +149,7 @@ TEST_F(DissidiaGeneric, RebuildWritesRecordsPackFillAndBankLength)
     dir.Write("A.ARC-relink-LBA.TXT", "00000040|00000008|00000018|tag1-0000.dat\r\n");
     ASSERT_FALSE(plugin.RebuildLba(dir.Path(), "A.ARC").failed);
     expected = arc + "more";
-    expected.replace(0x1C, 4, U32(8));
+    expected.replace(0x1C, 4, Le32(8));
     EXPECT_TRUE(dir.Read("NEW-A.ARC") == expected) << "only the size changes";
 }
 
@@ -175,12 +173,12 @@ TEST_F(DissidiaGeneric, Failures)
 TEST_F(DissidiaGeneric, HostileArchivesEndInAnError)
 {
     std::string hugeArc = fixture::MakeDissidiaArc({{0x40, 4, "xxxx", "t"}});
-    hugeArc.replace(4, 4, U32(0x7FFFFFFF));
+    hugeArc.replace(4, 4, Le32(0x7FFFFFFF));
     std::string nameOutside = fixture::MakeDissidiaMpk({{0x40, 4, "xxxx", "n"}});
-    nameOutside.replace(16, 4, U32(0x7FFFFFFF));
+    nameOutside.replace(16, 4, Le32(0x7FFFFFFF));
     const std::string noNul = fixture::MakeDissidiaMpk({{0, 0, "", "name"}}).substr(0, 16 + 16 + 3);
     std::string packOutside = fixture::MakeDissidiaPack("menu pak", {{0x40, 8, "menu...."}});
-    packOutside.replace(16, 4, U32(0x7FFFFFF0));
+    packOutside.replace(16, 4, Le32(0x7FFFFFF0));
     std::string hugeBank = fixture::MakeDissidiaSscf({{0x40, 4, "vvvv"}});
     hugeBank.replace(12, 2, std::string("\xFF\xFF", 2));
     const struct {

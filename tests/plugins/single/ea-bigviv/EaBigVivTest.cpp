@@ -1,12 +1,11 @@
 #include "BigVivFixture.h"
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -19,17 +18,8 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
-
-std::string Be32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-}
+using kit::Le32;
+using kit::Be32;
 
 // Record positions of SampleBigEntries: 16, then each 8 + name + NUL further.
 constexpr char kSampleList[] = "00000200|00000010|00000010|art\\first_file.fsh\r\n"
@@ -84,17 +74,12 @@ TEST_F(EaBigViv, RebuildWritesBigEndianValuesAndTheLengthInTheOriginalsOrder)
     } cases[] = {{BigLength::LittleEndian, true}, {BigLength::BigEndian, false}, {BigLength::Other, false}};
     for (const auto& c : cases) {
         const std::string original = MakeBigViv(fixture::SampleBigEntries(), 'F', c.original);
-        dir.Write("GAME.BIG", original);
-        ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.BIG").failed);
         const std::string rebuilt = original + std::string(0x40, 'g');
-        dir.Write("NEW-GAME.BIG", rebuilt);
-        dir.Write("GAME.BIG-relink-LBA.TXT", "00000140|00000010|00000010|art\\first_file.fsh\r\n"
-                                             "00000100|00000080|0000002B|second.dat\r\n"
-                                             "00000340|00000001|0000003E|x\r\n");
-        for (int call = 0; call < 2; ++call) {
-            const auto result = plugin.RebuildLba(dir.Path(), "GAME.BIG");
-            ASSERT_FALSE(result.failed) << result.message;
-        }
+        ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.BIG", original,
+                                                      "00000140|00000010|00000010|art\\first_file.fsh\r\n"
+                                                      "00000100|00000080|0000002B|second.dat\r\n"
+                                                      "00000340|00000001|0000003E|x\r\n",
+                                                      rebuilt}));
         std::string expected = rebuilt;
         const auto length = static_cast<std::uint32_t>(rebuilt.size());
         expected.replace(4, 4, c.littleEndian ? Le32(length) : Be32(length));

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "TocsFixture.h"
 
 #include "PluginTestBase.h"
@@ -14,11 +15,7 @@ namespace {
 using fixture::MakeTocs;
 using fixture::TocsEntry;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class Game24Bin : public ::testing::Test {
 protected:

@@ -70,17 +70,11 @@ TEST_F(GodfatherViv, EmptyArchiveListsNothing)
 TEST_F(GodfatherViv, RebuildPatchesStartSizeAndTheArchiveLength)
 {
     const std::string original = MakeIghViv(fixture::SampleVivEntries(), 0x2010);
-    dir.Write("GAME.VIV", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.VIV").failed);
-    dir.Write("NEW-GAME.VIV", original);
-    dir.Write("GAME.VIV-relink-LBA.TXT", "00000800|00000014|0000001C|file000001.at3\r\n"
-                                         "00001000|00000700|00000028|file000002.dat\r\n"
-                                         "00001800|00000002|00000034|file000003.dat\r\n"
-                                         "00002800|00000006|00000010|file000000.prx\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.VIV");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.VIV", original,
+                                                  "00000800|00000014|0000001C|file000001.at3\r\n"
+                                                  "00001000|00000700|00000028|file000002.dat\r\n"
+                                                  "00001800|00000002|00000034|file000003.dat\r\n"
+                                                  "00002800|00000006|00000010|file000000.prx\r\n"}));
     std::string expected = original;
     expected[0x1C + 4] = 0x14;
     expected[0x10 + 1] = 0x28;

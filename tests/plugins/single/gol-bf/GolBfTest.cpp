@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "GolBfFixture.h"
 
 #include "PluginTestBase.h"
@@ -12,11 +13,7 @@ namespace {
 using fixture::GolEntry;
 using fixture::MakeGolBf;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class GolBf : public ::testing::Test {
 protected:

@@ -83,18 +83,12 @@ TEST_F(HellboyRkv, EmptyArchiveListsNothing)
 TEST_F(HellboyRkv, RebuildPatchesListedRecordsAndRelinksPackedOnes)
 {
     const std::string original = MakeRkv(fixture::PackagedRkvEntries(), 0x1820);
-    dir.Write("GAME.RKV", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.RKV").failed);
-    dir.Write("NEW-GAME.RKV", original);
-    dir.Write("GAME.RKV-relink-LBA.TXT", "00000400|00000015|00000050|0first.dat\r\n"
-                                         "00000820|00000300|00000064|pack\\a.BPK\r\n"
-                                         "00001020|00000008|0000008C|pack\\b.pkg\r\n"
-                                         "00001820|00000020|00000028|z.dat\r\n"
-                                         "00002000|00000020|00000028|beyond the index's count\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.RKV");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.RKV", original,
+                                                  "00000400|00000015|00000050|0first.dat\r\n"
+                                                  "00000820|00000300|00000064|pack\\a.BPK\r\n"
+                                                  "00001020|00000008|0000008C|pack\\b.pkg\r\n"
+                                                  "00001820|00000020|00000028|z.dat\r\n"
+                                                  "00002000|00000020|00000028|beyond the index's count\r\n"}));
     std::string expected = original;
     expected[0x50] = 0x15;                                   // 0first.dat: size
     for (std::size_t at : {0x68, 0x90, 0x2C, 0x40, 0x7C})   // a.BPK, b.pkg, z.dat; packed x.dat, y.dat

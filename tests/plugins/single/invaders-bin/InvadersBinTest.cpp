@@ -75,16 +75,10 @@ TEST_F(InvadersBin, EmptyArchiveListsNothing)
 TEST_F(InvadersBin, RebuildWritesBothSizesAndTheOffsetFromTheDataArea)
 {
     const std::string original = Sample();
-    dir.Write("GAME.BIN", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.BIN").failed);
-    dir.Write("NEW-GAME.BIN", original);
-    dir.Write("GAME.BIN-relink-LBA.TXT", "000000E0|00000034|0000008C|menu.bin\r\n"
-                                         "00000120|00001000|000000A4|stage_01.gim\r\n"
-                                         "00001130|00000001|000000BC|sound.at3\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.BIN");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.BIN", original,
+                                                  "000000E0|00000034|0000008C|menu.bin\r\n"
+                                                  "00000120|00001000|000000A4|stage_01.gim\r\n"
+                                                  "00001130|00000001|000000BC|sound.at3\r\n"}));
     std::string expected = original;
     expected[0x88] = 0x34, expected[0x89] = 0, expected[0x8C] = 0x34;        // record 0: both sizes
     expected[0xA0] = 0x00, expected[0xA1] = 0x10;                            // record 1: the copy follows

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "KillzoneFixture.h"
 
 #include "PluginTestBase.h"
@@ -12,11 +13,7 @@ namespace {
 using fixture::KzEntry;
 using fixture::MakeKillzone;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 // Where a fixture's directory and its root list begin.
 std::uint32_t DirectoryOf(const std::string& dat)
@@ -31,12 +28,7 @@ std::uint32_t RootListOf(const std::string& dat)
 const std::string kSample = MakeKillzone(fixture::SampleKzEntries(), 2);
 const std::uint32_t kEntries = RootListOf(kSample);
 
-std::string Hex(std::uint32_t v)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", v);
-    return text;
-}
+using kit::Hex8;
 
 class KillzoneDat : public ::testing::Test {
 protected:
@@ -59,9 +51,9 @@ TEST_F(KillzoneDat, FilesCountOverTheWholeWalkAndListInDataOrder)
 {
     dir.Write("GAME.DAT", MakeKillzone(fixture::SampleKzEntries(), 2));
     ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.DAT").failed);
-    EXPECT_EQ(dir.Read("GAME.DAT-LBA.TXT"), "00000800|00000BB8|" + Hex(kEntries + 24 + 4) + "|snd\\0000-a.vag\r\n"
-                                            "00001400|00000002|" + Hex(kEntries + 48 + 4) + "|snd\\deep\\er\\0001-b\r\n"
-                                            "00001800|00001388|" + Hex(kEntries + 12 + 4) + "|0002-root.bin\r\n");
+    EXPECT_EQ(dir.Read("GAME.DAT-LBA.TXT"), "00000800|00000BB8|" + Hex8(kEntries + 24 + 4) + "|snd\\0000-a.vag\r\n"
+                                            "00001400|00000002|" + Hex8(kEntries + 48 + 4) + "|snd\\deep\\er\\0001-b\r\n"
+                                            "00001800|00001388|" + Hex8(kEntries + 12 + 4) + "|0002-root.bin\r\n");
 }
 
 TEST_F(KillzoneDat, FolderWhoseChildrenLieBeyondTheAreaIsSkipped)
@@ -70,8 +62,8 @@ TEST_F(KillzoneDat, FolderWhoseChildrenLieBeyondTheAreaIsSkipped)
     entries[3].childOffset = 4 + 12 * 5;  // exactly the area's end
     dir.Write("GAME.DAT", MakeKillzone(entries, 2));
     ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.DAT").failed);
-    EXPECT_EQ(dir.Read("GAME.DAT-LBA.TXT"), "00000800|00000BB8|" + Hex(kEntries + 24 + 4) + "|snd\\0000-a.vag\r\n"
-                                            "00001800|00001388|" + Hex(kEntries + 12 + 4) + "|0001-root.bin\r\n");
+    EXPECT_EQ(dir.Read("GAME.DAT-LBA.TXT"), "00000800|00000BB8|" + Hex8(kEntries + 24 + 4) + "|snd\\0000-a.vag\r\n"
+                                            "00001800|00001388|" + Hex8(kEntries + 12 + 4) + "|0001-root.bin\r\n");
 }
 
 TEST_F(KillzoneDat, TreeWithoutFilesListsNothing)
@@ -106,21 +98,15 @@ TEST_F(KillzoneDat, TreesThatLoopAreRefused)
 TEST_F(KillzoneDat, RebuildPatchesOnlyOffsetAndSize)
 {
     const std::string original = MakeKillzone(fixture::SampleKzEntries(), 2);
-    dir.Write("GAME.DAT", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.DAT").failed);
-    dir.Write("NEW-GAME.DAT", original);
-    dir.Write("GAME.DAT-relink-LBA.TXT", "00000800|00001234|" + Hex(kEntries + 28) + "|snd\\0000-a.vag\r\n"
-                                         "00002000|00000002|" + Hex(kEntries + 52) + "|snd\\deep\\er\\0001-b\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.DAT");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.DAT", original,
+                                                  "00000800|00001234|" + Hex8(kEntries + 28) + "|snd\\0000-a.vag\r\n"
+                                                  "00002000|00000002|" + Hex8(kEntries + 52) + "|snd\\deep\\er\\0001-b\r\n"}));
     std::string expected = original;
     expected.replace(kEntries + 28, 8, Le32(0x800) + Le32(0x1234));
     expected.replace(kEntries + 52, 8, Le32(0x2000) + Le32(2));
     EXPECT_TRUE(dir.Read("NEW-GAME.DAT") == expected) << "only offsets and sizes change";
 
-    dir.Write("GAME.DAT-relink-LBA.TXT", "00000040|00001234|" + Hex(kEntries + 28) + "|snd\\0000-a.vag\r\n");
+    dir.Write("GAME.DAT-relink-LBA.TXT", "00000040|00001234|" + Hex8(kEntries + 28) + "|snd\\0000-a.vag\r\n");
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.DAT").message.substr(0, 10), "Code 408d ");
     EXPECT_TRUE(dir.Read("NEW-GAME.DAT") == expected);
 }

@@ -1,4 +1,5 @@
 #include "DaveFixture.h"
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -52,10 +53,7 @@ std::string Line(std::uint32_t start, std::uint32_t size, std::uint32_t pos, std
     return line + name + "\r\n";
 }
 
-std::string U32(std::uint32_t v)
-{
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 } // namespace
 
@@ -138,21 +136,15 @@ TEST_F(Mc3Dat, EmptyArchiveListsNothing)
 TEST_F(Mc3Dat, RebuildWritesStartPlainAndStoredSize)
 {
     const std::string original = sample.Bytes();
-    dir.Write("GAME.DAT", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.DAT").failed);
-    dir.Write("NEW-GAME.DAT", original);
     // The stored entry grew: its plain size must follow, or it would read as deflated.
-    dir.Write("GAME.DAT-relink-LIB.TXT", Line(0x1000, 4, 0x824, 4, 0, "snd\\a b.vag") +
-                                             Line(0x2000, 5000, 0x814, 3000, 0, "cars\\wheel.bin") +
-                                             Line(0x3800, 0x345, 0x804, 0x1234, 0xFFFF, "cars\\car.dat") +
-                                             Line(0x9000, 9, 0x834, 9, 0, "beyond the index"));
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.DAT");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.DAT", original,
+                                                  Line(0x1000, 4, 0x824, 4, 0, "snd\\a b.vag") +
+                                                      Line(0x2000, 5000, 0x814, 3000, 0, "cars\\wheel.bin") +
+                                                      Line(0x3800, 0x345, 0x804, 0x1234, 0xFFFF, "cars\\car.dat") +
+                                                      Line(0x9000, 9, 0x834, 9, 0, "beyond the index")}));
     std::string expected = original;
-    expected.replace(0x814, 12, U32(0x2000) + U32(5000) + U32(5000));
-    expected.replace(0x804, 12, U32(0x3800) + U32(0x1234) + U32(0x345));
+    expected.replace(0x814, 12, Le32(0x2000) + Le32(5000) + Le32(5000));
+    expected.replace(0x804, 12, Le32(0x3800) + Le32(0x1234) + Le32(0x345));
     EXPECT_TRUE(dir.Read("NEW-GAME.DAT") == expected);
 }
 
@@ -189,7 +181,7 @@ TEST_F(Mc3Dat, HostileArchivesEndInAnErrorOrAName)
 {
     const std::string valid = sample.Bytes();
     std::string hugeCount = valid;
-    hugeCount.replace(4, 4, U32(0x7FFFFFFF));
+    hugeCount.replace(4, 4, Le32(0x7FFFFFFF));
     for (const std::string& bytes : {hugeCount, valid.substr(0, 100), valid.substr(0, 0x820)}) {
         dir.Write("BAD.DAT", bytes);
         const auto result = plugin.ExtractLba(dir.Path(), "BAD.DAT");
@@ -198,10 +190,10 @@ TEST_F(Mc3Dat, HostileArchivesEndInAnErrorOrAName)
     }
     // Names past the end and lengths that wrap are read only as far as the file goes.
     std::string namesOutside = valid;
-    namesOutside.replace(8, 4, U32(0xFFFFF000));
+    namesOutside.replace(8, 4, Le32(0xFFFFF000));
     std::string wrappedLength = valid;
-    wrappedLength.replace(2032, 4, U32(1));
-    wrappedLength.replace(0x810, 4, U32(0xFFFFFFF0));
+    wrappedLength.replace(2032, 4, Le32(1));
+    wrappedLength.replace(0x810, 4, Le32(0xFFFFFFF0));
     for (const std::string& bytes : {namesOutside, wrappedLength}) {
         dir.Write("ODD.DAT", bytes);
         const auto result = plugin.ExtractLba(dir.Path(), "ODD.DAT");

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "MhDatabinFixture.h"
 
 #include "PluginTestBase.h"
@@ -11,11 +12,7 @@ namespace {
 
 using fixture::MakeMhDatabin;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 std::vector<std::string> Lines(const std::string& list)
 {
@@ -78,16 +75,11 @@ TEST_F(MhDatabin, ExtensionsComeFromTheFirstBytesEvenOfAnEmptyEntry)
 TEST_F(MhDatabin, RebuildStoresStartSectorsAndTheClosingSector)
 {
     const std::string original = MakeMhDatabin(fixture::SampleMhData());
-    dir.Write("DATA.BIN", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "DATA.BIN").failed);
     const std::string rebuilt = original + std::string(3000, 'g');
-    dir.Write("NEW-DATA.BIN", rebuilt);
-    dir.Write("DATA.BIN-relink-LBA.TXT", "00006000|00001000|00000000|file000000.at3\r\n"
-                                         "00008000|00000800|00000004|file000001.prx\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "DATA.BIN");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"DATA.BIN", original,
+                                                  "00006000|00001000|00000000|file000000.at3\r\n"
+                                                  "00008000|00000800|00000004|file000001.prx\r\n",
+                                                  rebuilt}));
     std::string expected = rebuilt;
     expected.replace(4, 4, Le32(0x10));
     expected.replace(4 * 5821, 4, Le32(static_cast<std::uint32_t>((rebuilt.size() + 2047) / 2048)));

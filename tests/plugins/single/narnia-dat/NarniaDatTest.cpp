@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "NarniaDatFixture.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
@@ -16,10 +17,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string U32(std::uint32_t v)
-{
-    return kit::FixtureBytes().U32LE(v).Bytes();
-}
+using kit::Le32;
 
 } // namespace
 
@@ -64,7 +62,7 @@ TEST_F(NarniaDat, RebuildPatchesTheCopyAndAppendsIt)
     auto entries = fixture::SampleNarniaEntries();
     entries[1] = {0x1800, 0x905};
     std::string expected = rebuilt + fixture::NarniaTable(entries, fixture::SampleNameParts());
-    expected.replace(0, 4, U32(0x2800));
+    expected.replace(0, 4, Le32(0x2800));
     EXPECT_TRUE(dir.Read("NEW-GAME.DAT") == expected) << "the record's offset and both sizes, and the table offset";
     EXPECT_FALSE(dir.Exists("GAME.DAT-fat"));
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.DAT").message, "Code 403 - Error Opening " + dir.File("GAME.DAT-fat"));
@@ -96,9 +94,9 @@ TEST_F(NarniaDat, HostileArchivesEndInAnError)
 {
     const auto entries = fixture::SampleNarniaEntries();
     std::string hugeCount = fixture::SampleNarnia();
-    hugeCount.replace(0x2003 + 4, 4, U32(0x0FFFFFFF));
+    hugeCount.replace(0x2003 + 4, 4, Le32(0x0FFFFFFF));
     std::string stringOutside = fixture::SampleNarnia();
-    stringOutside.replace(0x2003 + 8 + 48 + 8, 4, U32(0x7FFFFFFF));
+    stringOutside.replace(0x2003 + 8 + 48 + 8, 4, Le32(0x7FFFFFFF));
     const std::string cases[] = {
         "\x10\x00",                                                                  // no header
         MakeNarnia(entries, fixture::SampleNameParts(), 0x2003).substr(0, 0x2010),  // table cut short

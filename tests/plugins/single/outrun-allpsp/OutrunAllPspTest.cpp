@@ -1,5 +1,6 @@
 #include "AllPspFixture.h"
 
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -11,11 +12,7 @@ namespace {
 
 using fixture::MakeAllPsp;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class OutrunAllPsp : public ::testing::Test {
 protected:
@@ -85,15 +82,9 @@ TEST_F(OutrunAllPsp, EmptyArchiveListsNothing)
 TEST_F(OutrunAllPsp, RebuildWritesOffsetAndBothSizes)
 {
     const std::string original = MakeAllPsp(fixture::SampleAllPspEntries(), 0x3000);
-    dir.Write("ALL.PSP", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "ALL.PSP").failed);
-    dir.Write("NEW-ALL.PSP", original);
-    dir.Write("ALL.PSP-relink-LBA.TXT", "00000800|00000BB8|00000024|bootAloader_000001.prx\r\n"
-                                        "00002000|00000070|00000034|file_000002.at3\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "ALL.PSP");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"ALL.PSP", original,
+                                                  "00000800|00000BB8|00000024|bootAloader_000001.prx\r\n"
+                                                  "00002000|00000070|00000034|file_000002.at3\r\n"}));
     std::string expected = original;
     expected.replace(0x24, 12, Le32(0x800) + Le32(0xBB8) + Le32(0xBB8));
     expected.replace(0x34, 12, Le32(0x2000) + Le32(0x70) + Le32(0x70));

@@ -1,4 +1,5 @@
 #include "BndFixture.h"
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -18,11 +19,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 std::vector<fixture::BndEntry> SamplePlainEntries()
 {

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -8,7 +9,12 @@
 
 namespace {
 
+using fixture::kVppCountField;
+using fixture::kVppDirectoryField;
+using fixture::kVppLengthField;
+using fixture::kVppSizesField;
 using fixture::MakeVpp;
+using fixture::VppRecord;
 
 class PunisherVpp : public ::testing::Test {
 protected:
@@ -16,11 +22,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 } // namespace
 
@@ -81,27 +83,21 @@ TEST_F(PunisherVpp, EmptyArchiveListsNothing)
 TEST_F(PunisherVpp, RebuildWritesBothSizesAndTheLengthPlusASector)
 {
     const std::string original = MakeVpp(fixture::SampleVppEntries());
-    dir.Write("GAME.VPP", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.VPP").failed);
-    dir.Write("NEW-GAME.VPP", original);
-    dir.Write("GAME.VPP-relink-LBA.TXT", "00000800|00000064|00000058|000000-snd\\a.vag\r\n"
-                                         "00001000|00001234|00000078|000001-b.bin\r\n"
-                                         "00002800|00000BB8|00000098|000002-c.dat\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.VPP");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.VPP", original,
+                                                  "00000800|00000064|00000058|000000-snd\\a.vag\r\n"
+                                                  "00001000|00001234|00000078|000001-b.bin\r\n"
+                                                  "00002800|00000BB8|00000098|000002-c.dat\r\n"}));
     std::string expected = original;
-    expected.replace(12, 4, Le32(static_cast<std::uint32_t>(original.size() + 2048)));
-    expected.replace(0x58, 8, Le32(0x64) + Le32(0x64));
-    expected.replace(0x78, 8, Le32(0x1234) + Le32(0x1234));
-    expected.replace(0x98, 8, Le32(0xBB8) + Le32(0xBB8));
+    expected.replace(kVppLengthField, 4, Le32(static_cast<std::uint32_t>(original.size() + 2048)));
+    expected.replace(VppRecord(0) + kVppSizesField, 8, Le32(0x64) + Le32(0x64));
+    expected.replace(VppRecord(1) + kVppSizesField, 8, Le32(0x1234) + Le32(0x1234));
+    expected.replace(VppRecord(2) + kVppSizesField, 8, Le32(0xBB8) + Le32(0xBB8));
     EXPECT_TRUE(dir.Read("NEW-GAME.VPP") == expected) << "only the sizes and the length change";
 
     dir.Write("NEW-GAME.VPP", original + "grown");
     dir.Write("GAME.VPP-relink-LBA.TXT", "");
     ASSERT_FALSE(plugin.RebuildLba(dir.Path(), "GAME.VPP").failed);
-    EXPECT_EQ(dir.Read("NEW-GAME.VPP").substr(12, 4), Le32(static_cast<std::uint32_t>(original.size() + 5 + 2048)));
+    EXPECT_EQ(dir.Read("NEW-GAME.VPP").substr(kVppLengthField, 4), Le32(static_cast<std::uint32_t>(original.size() + 5 + 2048)));
 }
 
 TEST_F(PunisherVpp, Failures)
@@ -114,13 +110,13 @@ TEST_F(PunisherVpp, HostileArchivesEndInAnError)
 {
     const std::string valid = MakeVpp(fixture::SampleVppEntries());
     std::string hugeCount = valid;
-    hugeCount[11] = '\x7f';
+    hugeCount[kVppCountField + 3] = '\x7f';
     std::string directoryOutside = valid;
-    directoryOutside[19] = '\x40';
+    directoryOutside[kVppDirectoryField + 3] = '\x40';
     const std::string past4GiB = MakeVpp({{"a", "1"}, {"b", "2"}, {"c", "3"}});
     std::string hugeSizes = past4GiB;
-    for (std::size_t record : {0x40u, 0x60u})
-        hugeSizes.replace(record + 24, 4, Le32(0xFFFFF000));
+    for (std::size_t index : {0, 1})
+        hugeSizes.replace(VppRecord(index) + kVppSizesField, 4, Le32(0xFFFFF000));
     const std::string cases[] = {hugeCount, directoryOutside, hugeSizes, valid.substr(0, 10), valid.substr(0, 0x80)};
     kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.VPP", cases);
 }

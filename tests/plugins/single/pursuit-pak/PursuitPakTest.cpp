@@ -57,15 +57,9 @@ TEST_F(PursuitPak, EmptyArchiveListsNothing)
 TEST_F(PursuitPak, RebuildPatchesOnlyStartAndSize)
 {
     const std::string original = MakePak(kEntries);
-    dir.Write("GAME.PAK", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.PAK").failed);
-    dir.Write("NEW-GAME.PAK", original);
-    dir.Write("GAME.PAK-relink-LBA.TXT", "00000800|00000014|0000008C|data\\first_file.bin\r\n"
-                                         "00001000|00000020|0000009C|second%s.txt\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.PAK");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.PAK", original,
+                                                  "00000800|00000014|0000008C|data\\first_file.bin\r\n"
+                                                  "00001000|00000020|0000009C|second%s.txt\r\n"}));
     std::string expected = original;
     expected[140 + 4] = 0x14;
     EXPECT_TRUE(dir.Read("NEW-GAME.PAK") == expected) << "only the size of the first record changes";

@@ -8,7 +8,14 @@
 
 namespace {
 
+using fixture::kRcfCountField;
+using fixture::kRcfDefaultNameDirectory;
+using fixture::kRcfNameDirectoryField;
+using fixture::kRcfNameDirectoryHeader;
+using fixture::kRcfSizeField;
+using fixture::kRcfStartField;
 using fixture::MakeRcf;
+using fixture::RcfRecord;
 using fixture::RcfEntry;
 
 class RcfGeneric : public ::testing::Test {
@@ -60,19 +67,13 @@ TEST_F(RcfGeneric, EmptyArchiveListsNothing)
 TEST_F(RcfGeneric, RebuildPatchesOnlyStartAndSize)
 {
     const std::string original = MakeRcf(fixture::SampleRcfEntries());
-    dir.Write("GAME.RCF", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.RCF").failed);
-    dir.Write("NEW-GAME.RCF", original);
-    dir.Write("GAME.RCF-relink-LBA.TXT", "00000800|00000014|0000004C|art\\first.p3d\r\n"
-                                         "00001000|00000900|00000058|second.bin\r\n"
-                                         "00002800|00000001|00000040|sub\\deeper\\third.dat\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.RCF");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.RCF", original,
+                                                  "00000800|00000014|0000004C|art\\first.p3d\r\n"
+                                                  "00001000|00000900|00000058|second.bin\r\n"
+                                                  "00002800|00000001|00000040|sub\\deeper\\third.dat\r\n"}));
     std::string expected = original;
-    expected[0x4C + 4] = 0x14;
-    expected[0x40 + 1] = 0x28;
+    expected[RcfRecord(1) + kRcfSizeField] = 0x14;
+    expected[RcfRecord(0) + kRcfStartField + 1] = 0x28;
     EXPECT_TRUE(dir.Read("NEW-GAME.RCF") == expected) << "only the +4 and +8 words of listed records change";
 }
 
@@ -85,14 +86,14 @@ TEST_F(RcfGeneric, HostileArchivesEndInAnError)
 {
     const std::string valid = MakeRcf(fixture::SampleRcfEntries());
     std::string hugeCount = valid;
-    hugeCount[59] = '\x7f';
+    hugeCount[kRcfCountField + 3] = '\x7f';
     std::string directoryOutside = valid;
-    directoryOutside[47] = '\x40';
+    directoryOutside[kRcfNameDirectoryField + 3] = '\x40';
     std::string hugeNameLength = valid;
-    hugeNameLength[0x200 + 20 + 3] = '\x7f';
+    hugeNameLength[kRcfDefaultNameDirectory + kRcfNameDirectoryHeader + 3] = '\x7f';
     std::string longName = MakeRcf({{0x800, 1, std::string(3000, 'n')}}, 0x2000);
     const std::string cases[] = {hugeCount, directoryOutside, hugeNameLength, longName, valid.substr(0, 50),
-                                 valid.substr(0, 0x200 + 30)};
+                                 valid.substr(0, kRcfDefaultNameDirectory + 30)};
     kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.RCF", cases);
 }
 
@@ -115,5 +116,5 @@ TEST_F(RcfGeneric, NameDirectoryBehindTheDataIsCarried)
     const std::string problem = kit::CheckRoundTrip(
         {plugin.Path(), dir.Path(), "LATE.RCF", "", {entries[1].data, entries[2].data, entries[0].data}}, nullptr);
     EXPECT_EQ(problem, "");
-    EXPECT_GT(kit::LoadU32LE(dir.Read("NEW-LATE.RCF"), 44), 0x2001u);
+    EXPECT_GT(kit::LoadU32LE(dir.Read("NEW-LATE.RCF"), kRcfNameDirectoryField), 0x2001u);
 }

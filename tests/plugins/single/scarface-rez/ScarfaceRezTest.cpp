@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -16,10 +17,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string U32(std::uint32_t v)
-{
-    return kit::FixtureBytes().U32LE(v).Bytes();
-}
+using kit::Le32;
 
 const char* const kSampleList = "00000800|00000300|00000030|00000009|00000022|file000001.png\r\n"
                                 "00001000|00000020|00000000|00000007|00000011|file000000.dat\r\n"
@@ -47,7 +45,7 @@ TEST_F(ScarfaceRez, ListsInOffsetOrderNumberedInTableOrder)
     // locator is taken 20 bytes earlier, inside a record whose patch would
     // overwrite it: refused.
     std::string noMarker = fixture::SampleRez();
-    noMarker.replace(noMarker.size() - 2048, 4, U32(0));
+    noMarker.replace(noMarker.size() - 2048, 4, Le32(0));
     dir.Write("NOMARK.REZ", noMarker);
     EXPECT_EQ(plugin.ExtractLba(dir.Path(), "NOMARK.REZ").message.rfind("Code 101t - ", 0), 0u);
 }
@@ -117,9 +115,9 @@ TEST_F(ScarfaceRez, HostileArchivesEndInAnError)
 {
     const std::string valid = fixture::SampleRez();
     std::string locatorAhead = valid;  // D behind its own locator
-    locatorAhead.replace(0x2000 + 4 * 24, 4, U32(0x2000 + 4 * 24 + 8));
+    locatorAhead.replace(0x2000 + 4 * 24, 4, Le32(0x2000 + 4 * 24 + 8));
     std::string entryOutside = valid;
-    entryOutside.replace(0x2000, 4, U32(0x7FFFFFF0));
+    entryOutside.replace(0x2000, 4, Le32(0x7FFFFFF0));
     const std::string cases[] = {
         std::string(100, 'x'),
         std::string(0x3000, '\0'),  // no locator at all

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -17,10 +18,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string U32(std::uint32_t v)
-{
-    return kit::FixtureBytes().U32LE(v).Bytes();
-}
+using kit::Le32;
 
 } // namespace
 
@@ -88,7 +86,7 @@ TEST_F(SilverfallPak, RebuildAppendsThePatchedTableAndPointsTheHeaderAtIt)
     records[0].size = 0x905;
     records[3].start = 0x950;
     std::string expected = rebuilt + fixture::PackTable(records);
-    expected.replace(4, 4, U32(0x944));
+    expected.replace(4, 4, Le32(0x944));
     EXPECT_TRUE(dir.Read("NEW-GAME.PAK") == expected) << "only the sizes, offsets and the table offset change";
     EXPECT_FALSE(dir.Exists("GAME.PAK-tmp.tbl"));
 
@@ -138,7 +136,7 @@ TEST_F(SilverfallPak, HostileArchivesEndInAnError)
 {
     const std::string valid = fixture::SamplePack();
     std::string tableOffsetOutside = valid;
-    tableOffsetOutside.replace(4, 4, U32(0xFFFFFFF0));
+    tableOffsetOutside.replace(4, 4, Le32(0xFFFFFFF0));
     const struct {
         std::string bytes;
         const char* expected;

@@ -70,16 +70,10 @@ TEST_F(SocomZar, EmptyArchiveListsNothing)
 TEST_F(SocomZar, RebuildStoresOffsetsFromTheDataArea)
 {
     const std::string original = MakeZar(fixture::SampleZarEntries(), 0, 0x1000);
-    dir.Write("GAME.ZAR", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.ZAR").failed);
-    dir.Write("NEW-GAME.ZAR", original);
-    dir.Write("GAME.ZAR-relink-LBA.TXT", "00000800|00000014|000000AC|000001-first.dat\r\n"
-                                         "00001000|00000700|000000BC|000002-sub\\second.pss\r\n"
-                                         "00002000|00000001|0000009C|000000-Athird.bin\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.ZAR");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.ZAR", original,
+                                                  "00000800|00000014|000000AC|000001-first.dat\r\n"
+                                                  "00001000|00000700|000000BC|000002-sub\\second.pss\r\n"
+                                                  "00002000|00000001|0000009C|000000-Athird.bin\r\n"}));
     std::string expected = original;
     expected[0xB0] = 0x14;       // record 1: size
     expected[0x9D] = 0x18;       // record 0: 0x2000 - 0x800

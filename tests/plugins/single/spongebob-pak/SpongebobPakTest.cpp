@@ -58,16 +58,10 @@ TEST_F(SpongebobPak, EmptyArchiveListsNothing)
 TEST_F(SpongebobPak, RebuildPatchesStartSizeAndTheArchiveLength)
 {
     const std::string original = MakeKcap(fixture::SampleKcapEntries(), 0x2800);
-    dir.Write("DATA.PAK", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "DATA.PAK").failed);
-    dir.Write("NEW-DATA.PAK", original);
-    dir.Write("DATA.PAK-relink-LBA.TXT", "00000800|00000014|0000001C|levels\\bb01\\level.hip\r\n"
-                                         "00001000|00000900|00000028|boot.hip\r\n"
-                                         "00002800|00000001|00000034|sound\\music.snd\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "DATA.PAK");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"DATA.PAK", original,
+                                                  "00000800|00000014|0000001C|levels\\bb01\\level.hip\r\n"
+                                                  "00001000|00000900|00000028|boot.hip\r\n"
+                                                  "00002800|00000001|00000034|sound\\music.snd\r\n"}));
     std::string expected = original;
     expected[0x1C + 4] = 0x14;
     expected[0x34 + 1] = 0x28;

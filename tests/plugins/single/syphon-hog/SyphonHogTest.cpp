@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "HogFixture.h"
 
 #include "PluginTestBase.h"
@@ -11,11 +12,7 @@ namespace {
 
 using fixture::MakeHog;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class SyphonHog : public ::testing::Test {
 protected:
@@ -54,18 +51,13 @@ TEST_F(SyphonHog, EmptyArchiveListsNothing)
 TEST_F(SyphonHog, RebuildStoresOffsetsAndTheClosingOffsetFromTheRebuiltBase)
 {
     const std::string original = MakeHog(fixture::SampleHogEntries());
-    dir.Write("GAME.HOG", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.HOG").failed);
     std::string rebuilt = original + std::string(0x1000, 'g');
     rebuilt.replace(16, 4, Le32(0x400));  // the base is read from the file being patched
-    dir.Write("NEW-GAME.HOG", rebuilt);
-    dir.Write("GAME.HOG-relink-LBA.TXT", "00000800|00000C00|00000020|snd\\a.vag\r\n"
-                                         "00001800|00000800|00000024|b.bin\r\n"
-                                         "00002000|00002388|00000028|lvl\\c.dat\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.HOG");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.HOG", original,
+                                                  "00000800|00000C00|00000020|snd\\a.vag\r\n"
+                                                  "00001800|00000800|00000024|b.bin\r\n"
+                                                  "00002000|00002388|00000028|lvl\\c.dat\r\n",
+                                                  rebuilt}));
     std::string expected = rebuilt;
     expected.replace(0x20, 16, Le32(0x400) + Le32(0x1400) + Le32(0x1C00) +
                                    Le32(static_cast<std::uint32_t>(rebuilt.size() - 0x400)));

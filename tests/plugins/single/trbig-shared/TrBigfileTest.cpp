@@ -1,6 +1,7 @@
 // What trbig-psp and trbig-ps2 share (the directory walk, the data order, the
 // record patch, the failures) runs against both; the naming of each has tests
 // of its own.
+#include "FixtureBytes.h"
 #include "TrBigfileFixture.h"
 
 #include "PluginTestBase.h"
@@ -15,11 +16,7 @@ namespace {
 using fixture::BigfileEntry;
 using fixture::MakeBigfile;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 struct Variant {
     const char* deliverable;

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "UsmPakFixture.h"
 
 #include "PluginTestBase.h"
@@ -12,11 +13,7 @@ namespace {
 using fixture::MakeUsmPak;
 using fixture::UsmEntry;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class UsmPak : public ::testing::Test {
 protected:
@@ -89,17 +86,12 @@ TEST_F(UsmPak, EmptyArchiveListsNothing)
 TEST_F(UsmPak, RebuildStoresStartsFromTheRebuiltDataBase)
 {
     const std::string original = MakeUsmPak(fixture::SampleUsmEntries());
-    dir.Write("SOUNDD.PAK", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "SOUNDD.PAK").failed);
     std::string rebuilt = original;
     rebuilt.replace(28, 4, Le32(0x400));  // the base is read from the file being patched
-    dir.Write("NEW-SOUNDD.PAK", rebuilt);
-    dir.Write("SOUNDD.PAK-relink-LBA.TXT", "00001000|00000BBC|00000310|0000-swing.VAG\r\n"
-                                           "00000800|00000064|00000320|0001-web shot.VAG\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "SOUNDD.PAK");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"SOUNDD.PAK", original,
+                                                  "00001000|00000BBC|00000310|0000-swing.VAG\r\n"
+                                                  "00000800|00000064|00000320|0001-web shot.VAG\r\n",
+                                                  rebuilt}));
     std::string expected = rebuilt;
     expected.replace(0x310, 8, Le32(0xC00) + Le32(0xBBC));
     expected.replace(0x320, 8, Le32(0x400) + Le32(0x64));

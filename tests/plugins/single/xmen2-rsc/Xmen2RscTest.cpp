@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "RscFixture.h"
 
 #include "PluginTestBase.h"
@@ -11,11 +12,7 @@ namespace {
 
 using fixture::MakeRsc;
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 class Xmen2Rsc : public ::testing::Test {
 protected:
@@ -61,15 +58,9 @@ TEST_F(Xmen2Rsc, EmptyArchiveListsNothing)
 TEST_F(Xmen2Rsc, RebuildPatchesOnlyOffsetAndSize)
 {
     const std::string original = MakeRsc(fixture::SampleRscEntries());
-    dir.Write("GAME.RSC", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.RSC").failed);
-    dir.Write("NEW-GAME.RSC", original);
-    dir.Write("GAME.RSC-relink-LBA.TXT", "00002000|00000BBC|00000004|level1.geo\r\n"
-                                         "00000800|00000002|00000044|menu.tex\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.RSC");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.RSC", original,
+                                                  "00002000|00000BBC|00000004|level1.geo\r\n"
+                                                  "00000800|00000002|00000044|menu.tex\r\n"}));
     std::string expected = original;
     expected.replace(4, 8, Le32(0x2000) + Le32(0xBBC));
     EXPECT_TRUE(dir.Read("NEW-GAME.RSC") == expected) << "only the first record changes";

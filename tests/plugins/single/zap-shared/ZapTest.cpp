@@ -2,6 +2,7 @@
 // record walk, the computed starts, the size patch and the refusal of a
 // rebuild whose entries would not lie where the archive's readers look.
 // Each case runs against both deliverables; the rows hold what differs.
+#include "FixtureBytes.h"
 #include "ZapFixture.h"
 
 #include "PluginTestBase.h"
@@ -52,11 +53,7 @@ protected:
     std::string Sample() { return MakeZap(fixture::SampleZapRecords(), 0x800, variant.ovlUnit); }
 };
 
-std::string Le32(std::uint32_t v)
-{
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-}
+using kit::Le32;
 
 std::string ListSeparators(std::string list)
 {
@@ -108,16 +105,10 @@ TEST_P(Zap, RebuildPatchesOnlyTheSizes)
 {
     const std::vector<ZapRecord> records = {{"a.vag", std::string(100, 'A')}, {"dir/"}, {"c.bin", "CC"}};
     const std::string original = MakeZap(records);
-    dir.Write("GAME.ZAP", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.ZAP").failed);
-    dir.Write("NEW-GAME.ZAP", original);
     // a.vag grows within its unit, c.bin past one.
-    dir.Write("GAME.ZAP-relink-LBA.TXT", "00000800|000007D0|00000012|a.vag\r\n"
-                                         "00001000|00000900|0000002B|dir\\c.bin\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "GAME.ZAP");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"GAME.ZAP", original,
+                                                  "00000800|000007D0|00000012|a.vag\r\n"
+                                                  "00001000|00000900|0000002B|dir\\c.bin\r\n"}));
     std::string expected = original;
     expected.replace(0x12, 4, Le32(0x7D0));
     expected.replace(0x2B, 4, Le32(0x900));

@@ -1,3 +1,4 @@
+#include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -17,10 +18,7 @@ protected:
     kit::ScratchFolder dir;
 };
 
-std::string U32(std::uint32_t v)
-{
-    return kit::FixtureBytes().U32LE(v).Bytes();
-}
+using kit::Le32;
 
 const char* const kSampleList = "00001800|00000005|00000830|x_y\\c\r\n"
                                 "00002000|00000900|00000810|x_y\\a_b\r\n"
@@ -45,7 +43,7 @@ TEST_F(ZoeDat, ListsFromTheCompactedDirectory)
     EXPECT_EQ(dir.Read("GAME.DAT-LBA.TXT"), kSampleList);
     EXPECT_EQ(dir.Read("GAME.DAT-fat"), fixture::ZoeCompacted(folders));
     // Index word 0 is the directory's length: the head Rebuild File keeps.
-    EXPECT_EQ(dir.Read("GAME.DAT.tqx").substr(0, 4), U32(0x1800));
+    EXPECT_EQ(dir.Read("GAME.DAT.tqx").substr(0, 4), Le32(0x1800));
 }
 
 TEST_F(ZoeDat, ATableOfSeventyRecordsTakesTwoSectors)
@@ -59,8 +57,8 @@ TEST_F(ZoeDat, ATableOfSeventyRecordsTakesTwoSectors)
     const std::string copy = dir.Read("BIG.DAT-fat");
     EXPECT_EQ(copy, fixture::ZoeCompacted(folders));
     EXPECT_EQ(copy.size(), 4u * 2048);
-    EXPECT_EQ(copy.substr(52, 4), U32(1));
-    EXPECT_EQ(copy.substr(52 + 32, 4), U32(3));
+    EXPECT_EQ(copy.substr(52, 4), Le32(1));
+    EXPECT_EQ(copy.substr(52 + 32, 4), Le32(3));
 }
 
 TEST_F(ZoeDat, AnArchiveWithoutTablesGivesAnEmptyListAndNoIndexWord)
@@ -84,7 +82,7 @@ TEST_F(ZoeDat, RefusesWhatItCannotRebuild)
 
     // Folder 32 would lie beyond the header the copy carries.
     std::string many = MakeZoe(fixture::SampleZoeFolders());
-    many.replace(12, 4, U32(32));
+    many.replace(12, 4, Le32(32));
     dir.Write("MANY.DAT", many);
     EXPECT_EQ(plugin.ExtractLba(dir.Path(), "MANY.DAT").message.rfind("Code 101t - Error!!! ", 0), 0u);
 }
@@ -142,9 +140,9 @@ TEST_F(ZoeDat, HostileArchivesEndInAnError)
 {
     const std::string valid = MakeZoe(fixture::SampleZoeFolders());
     std::string hugeCount = valid;
-    hugeCount.replace(48, 4, U32(0x0FFFFFFF));
+    hugeCount.replace(48, 4, Le32(0x0FFFFFFF));
     std::string tableOutside = valid;
-    tableOutside.replace(52, 4, U32(0x00FFFFFF));
+    tableOutside.replace(52, 4, Le32(0x00FFFFFF));
     const std::string cases[] = {valid.substr(0, 1000), hugeCount, tableOutside, valid.substr(0, 9 * 2048 + 40)};
     kit::ExpectDamagedFilesRefused(plugin, dir, "BAD.DAT", cases);
 }

@@ -60,12 +60,8 @@ TEST_F(FinnyXwb, EmptyHeaderListsNothing)
 TEST_F(FinnyXwb, RebuildPatchesOnlyTheFirstEightBytesOfEachRecord)
 {
     const std::string table = MakeXwh(kEntries);
-    dir.Write("MUSIC.XWH", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("MUSIC.XWH-relink-LBA.TXT", "00000010|00000024|00000034|intro.RXWS\r\n"
-                                         "00000050|00000008|00000050|loop.RXWS\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000010|00000024|00000034|intro.RXWS\r\n"
+                                      "00000050|00000008|00000050|loop.RXWS\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-MUSIC.XWH");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x38), 0x24u);

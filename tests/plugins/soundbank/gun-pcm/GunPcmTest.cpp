@@ -56,12 +56,8 @@ TEST_F(GunPcm, EmptyTableListsNothing)
 TEST_F(GunPcm, RebuildMovesEveryPatchedEntryIntoPartZero)
 {
     const std::string table = MakePdaw(kEntries);
-    dir.Write("SOUND.DAT", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("SOUND.DAT-relink-LBA.TXT", "00000000|00000010|00000014|00000000|file0000.vag\r\n"
-                                         "00000800|00002000|00000038|00000003|file0001.vag\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00000010|00000014|00000000|file0000.vag\r\n"
+                                      "00000800|00002000|00000038|00000003|file0001.vag\r\n", kit::Rebuilds::Once));
     const std::string patched = dir.Read("NEW-SOUND.DAT");
     ASSERT_EQ(patched.size(), table.size());
     EXPECT_EQ(kit::LoadU32LE(patched, 0x18), 0u);

@@ -77,13 +77,9 @@ TEST_F(Pop2FatBig, WhereTheChainEnds)
 TEST_F(Pop2FatBig, RebuildPatchesOnlyStartsAndSizesInAFreshCopy)
 {
     const std::string table = MakeFat(kRecords);
-    dir.Write("SOUND.FAT", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("SOUND.FAT-relink-LBA.TXT", "00000000|00001010|00000004|sfx\\a_b.vag\r\n"
-                                          "00001010|000007A0|00000027|music\\x.vag\r\n"
-                                          "000017B0|00000005|0000004A|c.vag\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00001010|00000004|sfx\\a_b.vag\r\n"
+                                      "00001010|000007A0|00000027|music\\x.vag\r\n"
+                                      "000017B0|00000005|0000004A|c.vag\r\n", kit::Rebuilds::Once));
     EXPECT_TRUE(dir.Read("NEW-SOUND.FAT")
                 == MakeFat({{"sfx/a b.vag", 0x0, 0x1010}, {"music/x.vag", 0x1010, 0x7A0}, {"c.vag", 0x17B0, 0x5, 0}}));
     EXPECT_TRUE(dir.Read("SOUND.FAT") == table);

@@ -56,12 +56,8 @@ TEST_F(Stuart3SphSpb, ACountOfZeroListsNothing)
 TEST_F(Stuart3SphSpb, RebuildPatchesStartSizeAndIdOnly)
 {
     const std::string table = MakeSph(kRecords);
-    dir.Write("SOUND.SPH", table);
-    ASSERT_FALSE(Extract().failed);
-    dir.Write("SOUND.SPH-relink-LBA.TXT", "00000000|00001234|00000008|0000ABCD|File000000.vag\r\n"
-                                          "00001800|000007A0|00000018|0000FFFF|File000001.vag\r\n");
-    const auto result = Rebuild();
-    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(ListAndRebuild(table, "00000000|00001234|00000008|0000ABCD|File000000.vag\r\n"
+                                      "00001800|000007A0|00000018|0000FFFF|File000001.vag\r\n", kit::Rebuilds::Once));
 
     kit::FixtureBytes expected;
     expected.Raw(table.substr(0, 8));

@@ -64,16 +64,11 @@ TEST_F(WaveBankXwb, EmptyBankListsNothing)
 TEST_F(WaveBankXwb, RebuildStoresRelativeStartsSizesAndTheWaveDataLength)
 {
     const std::string original = MakeXwb(kEntries, true, 0x600);
-    dir.Write("BANK.XWB", original);
-    ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "BANK.XWB").failed);
     std::string rebuilt = original + std::string(0x200, 'x');
-    dir.Write("NEW-BANK.XWB", rebuilt);
-    dir.Write("BANK.XWB-relink-LBA.TXT", "00000200|00000014|00000068|first_sound-WBND.adpcm\r\n"
-                                         "00000600|00000020|00000080|second-WBND.adpcm\r\n");
-    for (int call = 0; call < 2; ++call) {
-        const auto result = plugin.RebuildLba(dir.Path(), "BANK.XWB");
-        ASSERT_FALSE(result.failed) << result.message;
-    }
+    ASSERT_TRUE(kit::ListAndRebuild(plugin, dir, {"BANK.XWB", original,
+                                                  "00000200|00000014|00000068|first_sound-WBND.adpcm\r\n"
+                                                  "00000600|00000020|00000080|second-WBND.adpcm\r\n",
+                                                  rebuilt}));
     const std::string patched = dir.Read("NEW-BANK.XWB");
     EXPECT_EQ(kit::LoadU32LE(patched, 0x6C), 0x14u);
     EXPECT_EQ(kit::LoadU32LE(patched, 0x80), 0x400u);
