@@ -12,12 +12,12 @@ constexpr std::uint64_t kSectorSize = 2048;
 // (0: none).
 constexpr int kPaddingSectorStarts = 1;  // starts count sectors; entries align to sectors
 constexpr int kPaddingLayerOne = 2;      // as 1; the head comes from where the second layer begins
-constexpr int kPaddingFromIndex = 10;    // the alignment is the index word at kIndexAlignmentOffset
+constexpr int kPaddingFromIndex = 10;    // the alignment is the index word at kIndexAlignmentField
 
 // Byte offsets of the index words the steps read (records are 12 bytes).
-constexpr std::uint64_t kIndexHeadOffset = 0;       // record 0's start: the smallest, the head's length
-constexpr std::uint64_t kIndexLayerOneOffset = 12;  // padding 2: the second layer's first sector
-constexpr std::uint64_t kIndexAlignmentOffset = 16; // padding 10: the alignment in bytes
+constexpr std::uint64_t kIndexHeadField = 0;       // record 0's start: the smallest, the head's length
+constexpr std::uint64_t kIndexLayerOneField = 12;  // padding 2: the second layer's first sector
+constexpr std::uint64_t kIndexAlignmentField = 16; // padding 10: the alignment in bytes
 
 // List columns hold eight hexadecimal digits.
 constexpr std::uint64_t kLargestListValue = 0xFFFFFFFFu;

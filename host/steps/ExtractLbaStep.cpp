@@ -82,7 +82,7 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
         return failure;
     if (padding == kPaddingFromIndex) {
         unsigned char word[4] = {};
-        if (indexSize < kIndexAlignmentOffset + sizeof word || !index.ReadAt(kIndexAlignmentOffset, word, sizeof word))
+        if (indexSize < kIndexAlignmentField + sizeof word || !index.ReadAt(kIndexAlignmentField, word, sizeof word))
             return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code mod 1 - Error!!! invalid size %s", names.lbaIndex.c_str()));
         padding = static_cast<int>(kelvo::LoadLE32(word));

@@ -146,7 +146,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
     if (padding == kPaddingFromIndex) {
         std::uint32_t word = 0;
-        if (!indexWord(kIndexAlignmentOffset, word))
+        if (!indexWord(kIndexAlignmentField, word))
             return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
         padding = static_cast<int>(word);
     }
@@ -157,7 +157,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     const bool sectors = StartsCountSectors(padding);
 
     std::uint32_t headWord = 0;
-    if (!indexWord(kIndexHeadOffset, headWord))
+    if (!indexWord(kIndexHeadField, headWord))
         return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
     const std::uint64_t head = StartInBytes(headWord, padding);
 
@@ -166,7 +166,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     std::uint64_t headOffset = 0;
     if (padding == kPaddingLayerOne) {
         std::uint32_t layerOne = 0;
-        if (!indexWord(kIndexLayerOneOffset, layerOne))
+        if (!indexWord(kIndexLayerOneField, layerOne))
             return stop(AfterStep::Failed, BoxIcon::Information, badIndex);
         headOffset = layerOne * kSectorSize;
     }

@@ -96,7 +96,7 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
         for (const Outside& item : outside) {
             std::string bytes(static_cast<std::size_t>(item.span.end - item.span.start), '\0');
             original.Read(item.span.start, bytes.data(), bytes.size());
-            const std::uint64_t moved = context.Append(bytes, std::max<std::uint64_t>(AlignmentOf(descriptor.padding), 1));
+            const std::uint64_t moved = context.Append(bytes, AlignmentOf(descriptor.padding));
             if (moved > LargestUnsigned(item.region->start->width))
                 refuse(*item.region, item.span, "its new place is beyond what its header word holds");
             const std::string word = EncodeWord(*item.region->start, static_cast<std::uint32_t>(moved));

@@ -15,14 +15,14 @@ constexpr std::uint16_t kExtensible = 0xFFFE;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::size_t kFormatBytes = 16;
 // The extensible form names its real format in the first two bytes of a GUID.
-constexpr std::size_t kSubFormatOffset = 24;
+constexpr std::size_t kSubFormatField = 24;
 
 bool IsPcm(const std::uint8_t* format, std::uint32_t formatBytes)
 {
     const std::uint16_t tag = LoadLE16(format);
     if (tag == kPcm)
         return true;
-    return tag == kExtensible && formatBytes >= kSubFormatOffset + 2 && LoadLE16(format + kSubFormatOffset) == kPcm;
+    return tag == kExtensible && formatBytes >= kSubFormatField + 2 && LoadLE16(format + kSubFormatField) == kPcm;
 }
 
 } // namespace
