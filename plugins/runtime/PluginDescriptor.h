@@ -56,6 +56,12 @@ struct InPlaceOpening {
     bool patchesBehindHead = false;
 };
 
+// The order in which the runtime consults the hooks; the hooks on one line
+// exclude each other, and the export macros refuse a descriptor that sets two.
+//   EXTRACTLBA  extractWhole takes the whole call | magic, then extract | table
+//   REBUILDLBA  rebuildWhole takes the whole call | beforeRebuild, then
+//               sideTable | tableCopy Fresh or FreshTableFirst | tableCopy None
+//               (the NEW- file patched in place, opened as inPlace says)
 struct PluginDescriptor {
     const char* displayName = "";            // Onfileid
     const char* bigFileFilter = "";          // OnOpen1
@@ -100,6 +106,16 @@ struct PluginDescriptor {
     // Two-file formats whose walk reads only the table file still insist on a
     // big-file name (the program rebuilds the big file).
     bool RequiresTableFile() const { return openMode != kOpenModeOneFile; }
+
+    constexpr bool ExtractHooksExclusive() const
+    {
+        return !(extractWhole && (extract || table || magic.Declared())) && !(extract && table);
+    }
+    constexpr bool RebuildHooksExclusive() const
+    {
+        const bool copiesTable = tableCopy != TableCopy::None;
+        return !(rebuildWhole && (sideTable || copiesTable)) && !(sideTable && copiesTable);
+    }
 };
 
 // The open-dialog filter of most formats: description, pattern, then all files.
