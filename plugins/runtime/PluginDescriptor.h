@@ -56,12 +56,12 @@ struct InPlaceOpening {
     bool patchesBehindHead = false;
 };
 
-// The order in which the runtime consults the hooks; the hooks on one line
-// exclude each other, and the export macros refuse a descriptor that sets two.
-//   EXTRACTLBA  extractWhole takes the whole call | magic, then extract | table
-//   REBUILDLBA  rebuildWhole takes the whole call | beforeRebuild, then
-//               sideTable | tableCopy Fresh or FreshTableFirst | tableCopy None
-//               (the NEW- file patched in place, opened as inPlace says)
+// The order in which the runtime consults the hooks; hooks joined by "or"
+// exclude each other, and the export macros refuse a descriptor setting two.
+//   EXTRACTLBA  extractWhole takes the whole call; or the input is opened,
+//               its magic checked, and extract or table walks it.
+//   REBUILDLBA  rebuildWhole takes the whole call; or beforeRebuild, then sideTable,
+//               or tableCopy Fresh/FreshTableFirst, or NEW- patched in place (inPlace).
 struct PluginDescriptor {
     const char* displayName = "";            // Onfileid
     const char* bigFileFilter = "";          // OnOpen1
