@@ -56,6 +56,12 @@ struct InPlaceOpening {
     bool patchesBehindHead = false;
 };
 
+// The order in which the runtime consults the hooks; hooks joined by "or"
+// exclude each other, and the export macros refuse a descriptor setting two.
+//   EXTRACTLBA  extractWhole takes the whole call; or the input is opened,
+//               its magic checked, and extract or table walks it.
+//   REBUILDLBA  rebuildWhole takes the whole call; or beforeRebuild, then sideTable,
+//               or tableCopy Fresh/FreshTableFirst, or NEW- patched in place (inPlace).
 struct PluginDescriptor {
     const char* displayName = "";            // Onfileid
     const char* bigFileFilter = "";          // OnOpen1
@@ -100,6 +106,16 @@ struct PluginDescriptor {
     // Two-file formats whose walk reads only the table file still insist on a
     // big-file name (the program rebuilds the big file).
     bool RequiresTableFile() const { return openMode != kOpenModeOneFile; }
+
+    constexpr bool ExtractHooksExclusive() const
+    {
+        return !(extractWhole && (extract || table || magic.Declared())) && !(extract && table);
+    }
+    constexpr bool RebuildHooksExclusive() const
+    {
+        const bool copiesTable = tableCopy != TableCopy::None;
+        return !(rebuildWhole && (sideTable || copiesTable)) && !(sideTable && copiesTable);
+    }
 };
 
 // The open-dialog filter of most formats: description, pattern, then all files.

@@ -17,6 +17,10 @@
 
 #define KELVO_COMMON_EXPORTS(descriptor)                                                                   \
     static_assert((descriptor).listColumns >= 3 && (descriptor).listColumns <= 5, "3 to 5 list columns"); \
+    static_assert((descriptor).ExtractHooksExclusive(),                                                 \
+                  "extractWhole excludes magic, extract and table; extract excludes table");            \
+    static_assert((descriptor).RebuildHooksExclusive(),                                                 \
+                  "rebuildWhole, sideTable and a copied table exclude each other");                     \
     __attribute__((used, section(".kvx_trailer"))) static const PluginTrailerBytes kvx_trailer =           \
         (descriptor).trailer;                                                                              \
     KELVO_PLUGIN_EXPORT void EXTRACTLBA(CString bigFolder, CString bigName, CString tableFolder,          \

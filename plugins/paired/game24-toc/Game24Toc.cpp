@@ -94,8 +94,6 @@ std::string ExtensionAt(kelvo::InputFile& toc, std::uint64_t fileRecord)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& toc = context.Input();
-    if (!toc.Matches(0, "TOC0"))
-        kelvo::Fail("Code 101a - invalid file header %s", toc.Path().c_str());
     TocShape shape{toc.U32LE(4), toc.U32LE(8)};
     toc.CheckTable(kEntryTable, shape.entries, kEntry.size, "the entry table");
     toc.CheckTable(shape.EntryAt(shape.entries), shape.fileRecords, kFileRecord.size, "the file records");
@@ -242,6 +240,7 @@ constexpr kelvo::PluginDescriptor kGame24Toc = {
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "TOC0 Header", .bigFileExtension = ".toc", .tableFileExtension = ".toc"},
     .extract = ListEntries,
+    .magic = {.bytes = "TOC0"},
     .record = kEntry,
     .rebuildLine = CheckLine,
     .afterLines = MoveEntriesAndWriteLines,

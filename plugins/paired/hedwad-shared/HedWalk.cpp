@@ -40,7 +40,7 @@ bool FindNextRecord(InputFile& hed, std::uint64_t& position, StepBack stepBack)
 
 std::vector<HedRecord> ReadHedRecords(InputFile& hed, StepBack stepBack)
 {
-    // The end marker, the table's last four bytes.
+    // The end marker, the table's last four bytes: no fixed offset, so checked here.
     RequireMagic(hed, {.offset = hed.Size() - std::min<std::uint64_t>(hed.Size(), 4), .bytes = "\xFF\xFF\xFF\xFF"});
 
     // Every step moves at least past the previous record's name, so the walk ends.

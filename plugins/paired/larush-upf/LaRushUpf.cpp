@@ -35,6 +35,7 @@
 
 namespace {
 
+constexpr kelvo::HeaderMagic kMagic = {.bytes = "PUPF"};
 constexpr std::uint64_t kSelectorField = 4;
 constexpr std::uint16_t kFirstHalf = 0x0200;
 constexpr std::uint16_t kSecondHalf = 0xD0D0;
@@ -84,7 +85,7 @@ void MakeSideTable(kelvo::InputFile& table, const Directory& directory, const De
     if (FileExists(paths.newPatched)) {
         if (!rebuilt.Open(paths.newPatched))
             kelvo::Fail("Code 105 - Error Opening %s", paths.newPatched.c_str());
-        if (!rebuilt.Matches(0, "PUPF") || rebuilt.Size() < directory.HeadSize() ||
+        if (!rebuilt.Matches(kMagic.offset, kMagic.bytes) || rebuilt.Size() < directory.HeadSize() ||
             rebuilt.U32LE(8) != directory.records || rebuilt.U32LE(12) != directory.first ||
             rebuilt.U32LE(16) != directory.length)
             kelvo::Fail("Code 105s - Error!!! %s does not hold the directory of %s; remove it to start the rebuild "
@@ -236,7 +237,7 @@ constexpr kelvo::PluginDescriptor kLaRushUpf = {
     .listColumns = 5,
     .trailer = {.headerTag = "PUPF Header"},
     .extract = ListEntries,
-    .magic = {.bytes = "PUPF"},
+    .magic = kMagic,
     .record = kRecord,
     .rebuildWhole = RebuildDirectory,
 };

@@ -28,9 +28,9 @@
 namespace {
 
 constexpr std::uint64_t kPoolField = 4;
-constexpr std::uint64_t kTokenArea = 20;
-constexpr std::uint64_t kCountPlusOne = 36;
-constexpr std::uint64_t kRecordTable = 40;
+constexpr std::uint64_t kTokenAreaField = 20;
+constexpr std::uint64_t kCountPlusOneField = 36;
+constexpr std::uint64_t kRecordTableField = 40;
 constexpr std::uint64_t kWrapSpan = 65536;
 constexpr std::uint32_t kStartUnit = 512;
 
@@ -82,11 +82,11 @@ void ListEntries(kelvo::ExtractContext& context)
     // Checked only once the data file is known to be there.
     kelvo::RequireMagic(hd6, {.bytes = "HD6"});
     kelvo::NumberedStrings fragments(hd6, hd6.U32LE(kPoolField));
-    const std::uint64_t tokens = hd6.U32LE(kTokenArea);
+    const std::uint64_t tokens = hd6.U32LE(kTokenAreaField);
     // A count word of 0 would make the count wrap: it lists nothing.
-    const std::uint32_t countWord = hd6.U32LE(kCountPlusOne);
+    const std::uint32_t countWord = hd6.U32LE(kCountPlusOneField);
     const std::uint64_t count = countWord == 0 ? 0 : countWord - 1;
-    const std::uint64_t table = hd6.U32LE(kRecordTable);
+    const std::uint64_t table = hd6.U32LE(kRecordTableField);
     hd6.CheckTable(table, count, kRecord.size, "the record table");
 
     std::uint16_t lastLow = 0;

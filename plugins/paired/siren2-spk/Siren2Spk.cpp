@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr kelvo::HeaderMagic kMagic = {.bytes = "SLPK"};
 constexpr std::uint64_t kCountField = 8;
 constexpr std::uint64_t kStringBaseField = 12;
 constexpr std::uint64_t kFirstRecord = 32;
@@ -43,7 +42,6 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::KeepSharedTableCopy(context.Paths());
     kelvo::InputFile& rom = context.Input();
-    kelvo::RequireMagic(rom, kMagic);
     const std::uint64_t stringBase = rom.U32LE(kStringBaseField);
     const std::uint64_t count = rom.U32LE(kCountField);
     rom.CheckTable(kFirstRecord, count, kRecord.size, "the record table");
@@ -70,6 +68,7 @@ constexpr kelvo::PluginDescriptor kSiren2Spk = {
     .openMode = kOpenModeBigNamesLists,
     .trailer = {.headerTag = "SLPK Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "SLPK"},
     .record = kRecord,
     .rebuildWhole = kelvo::RebuildSharedTableCopy,
 };

@@ -13,7 +13,6 @@
 // named by number, with an extension guessed from their bytes at +0, else at
 // +10.
 #include "ExtensionFromMagic.h"
-#include "ByteOrder.h"
 #include "Padding.h"
 #include "PluginExports.h"
 
@@ -84,10 +83,10 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
                     "the big file with this plug-in so every entry starts on one",
                     values.startLba, line.number, context.Paths().relinkList.c_str(), kAlignment);
     // A start on a 64-byte boundary leaves room for any fill below 64.
-    const auto word = static_cast<std::uint32_t>(values.startLba + kelvo::PaddingTo(values.fileSize, kAlignment));
-    unsigned char bytes[4];
-    kelvo::StoreUnsigned(bytes, 4, std::endian::little, word);
-    context.Write(line, values.lbaPos, bytes, sizeof bytes);
+    kelvo::RelinkLine stored = line;
+    stored.values.startLba =
+        static_cast<std::uint32_t>(values.startLba + kelvo::PaddingTo(values.fileSize, kAlignment));
+    kelvo::WriteRecord(context, stored, kRecord);
 }
 
 constexpr kelvo::PluginDescriptor kTod2TblBin = {

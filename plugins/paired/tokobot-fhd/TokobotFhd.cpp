@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr std::uint64_t kSlotCount = 12;
-constexpr std::uint64_t kSizeTable = 16;
-constexpr std::uint64_t kDoubleSizeTable = 24;
-constexpr std::uint64_t kNameTable = 28;
-constexpr std::uint64_t kSectorTable = 32;
+constexpr std::uint64_t kSlotCountField = 12;
+constexpr std::uint64_t kSizeTableField = 16;
+constexpr std::uint64_t kDoubleSizeTableField = 24;
+constexpr std::uint64_t kNameTableField = 28;
+constexpr std::uint64_t kSectorTableField = 32;
 constexpr std::uint32_t kNoData = 0xFFFFFFFF;
 constexpr std::uint64_t kFirstPartSkip = 2;
 
@@ -47,7 +47,8 @@ struct Tables {
 template <typename ReadU32>
 Tables ReadTables(ReadU32 read)
 {
-    return {read(kSlotCount), read(kSizeTable), read(kDoubleSizeTable), read(kNameTable), read(kSectorTable)};
+    return {read(kSlotCountField), read(kSizeTableField), read(kDoubleSizeTableField), read(kNameTableField),
+            read(kSectorTableField)};
 }
 
 void ListEntries(kelvo::ExtractContext& context)

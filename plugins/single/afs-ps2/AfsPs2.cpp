@@ -76,9 +76,6 @@ void ListNameTable(kelvo::ExtractContext& context, std::uint64_t namePair, std::
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& afs = context.Input();
-    if (!afs.Matches(0, "AFS"))
-        kelvo::Fail("Code 101a - invalid file header %s", afs.Path().c_str());
-
     const std::uint32_t count = afs.U32LE(kCountField);
     afs.CheckTable(kTableOffset, count, kPair.size, "the entry table");
     if (kTableOffset + kPair.size * count > UINT32_MAX)
@@ -109,6 +106,7 @@ constexpr kelvo::PluginDescriptor kAfsPs2 = {
     .bigFileFilter = KELVO_FILTER("AFS File(*.AFS)", "*.AFS"),
     .trailer = {.headerTag = "AFS Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "AFS"},
     .record = kPair,
 };
 

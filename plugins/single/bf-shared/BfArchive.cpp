@@ -90,13 +90,8 @@ void ListTable(kelvo::ExtractContext& context, kelvo::InputFile& offsets, kelvo:
 
 void PatchLine(kelvo::RebuildContext& context, const kelvo::RelinkLine& line, const Variant& variant)
 {
-    const TableShape shape = ShapeFrom(
-        [&](std::uint64_t at) {
-            unsigned char word[4];
-            context.ReadTarget(at, word, sizeof word);
-            return kelvo::LoadLE32(word);
-        },
-        variant, "Code 408v", context.TargetPath());
+    const TableShape shape = ShapeFrom([&](std::uint64_t at) { return context.TargetU32LE(at); }, variant,
+                                       "Code 408v", context.TargetPath());
 
     const std::uint64_t position = line.values.lbaPos;
     const std::uint64_t index = (position - shape.offsetTable) / kOffsetRecord.size;

@@ -23,6 +23,7 @@ constexpr std::uint64_t kMarkerField = 16;
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& archive = context.Input();
+    // Checked here: the descriptor declares one magic, this format has two.
     kelvo::RequireOneOfMagics(archive, kMagics);
     if (archive.U32LE(kMarkerField) != bf::kTableKey) {
         bf::ListTable(context, archive, archive, bf::ReadShape(archive, kBge));

@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint64_t kFolderCountField = 0;
 constexpr std::uint64_t kFileCountField = 4;
 constexpr std::uint64_t kDataBaseField = 12;
-constexpr std::uint64_t kFolderTable = 16;
+constexpr std::uint64_t kFolderTableOffset = 16;
 constexpr std::uint64_t kRecordSize = 12;
 constexpr unsigned kMaxDepth = 64;
 
@@ -78,7 +78,7 @@ void WalkFolders(Tree& tree, const std::string& parent, std::uint32_t first, std
 {
     RequireRange(tree, first, count, tree.folders, "folders");
     for (std::uint32_t k = 0; k < count; ++k) {
-        const std::uint64_t record = kFolderTable + kRecordSize * (std::uint64_t{first} + k);
+        const std::uint64_t record = kFolderTableOffset + kRecordSize * (std::uint64_t{first} + k);
         tree.walk.Visit(record);
         std::string name = NameAt(tree, record);
         std::replace(name.begin(), name.end(), '.', 'z');
@@ -102,8 +102,8 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile& bin = context.Input();
     const std::uint32_t folders = bin.U32LE(kFolderCountField);
     const std::uint32_t files = bin.U32LE(kFileCountField);
-    bin.CheckTable(kFolderTable, std::uint64_t{folders} + files, kRecordSize, "the folder and file tables");
-    const std::uint64_t fileTable = kFolderTable + kRecordSize * folders;
+    bin.CheckTable(kFolderTableOffset, std::uint64_t{folders} + files, kRecordSize, "the folder and file tables");
+    const std::uint64_t fileTable = kFolderTableOffset + kRecordSize * folders;
     kelvo::FolderTreeWalk walk(bin, {.maxDepth = kMaxDepth, .maxRecords = std::uint64_t{folders} + files});
     Tree tree{bin, context.Entries(), walk, folders, files, fileTable, fileTable + kRecordSize * files};
     // An archive without folders has no root to walk.

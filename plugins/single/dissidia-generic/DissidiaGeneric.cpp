@@ -109,6 +109,7 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& file = context.Input();
     const Kind& kind = KindOf(context.Arguments().bigName, "Code 101e");
+    // Checked here: the magics and their code depend on the kind the name gives.
     if (std::none_of(std::begin(kind.magics), std::end(kind.magics),
                      [&](std::string_view magic) { return !magic.empty() && file.Matches(0, magic); }))
         kelvo::Fail(kind.headerError, file.Path().c_str());

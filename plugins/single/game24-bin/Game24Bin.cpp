@@ -28,6 +28,10 @@ constexpr std::uint64_t kTableOffset = 8;
 constexpr std::uint64_t kNameField = 8;
 constexpr std::size_t kNameWidth = 32;
 
+// Checked by ExtractWhole, which the runtime's opening (and its magic check)
+// does not reach: a missing file is reported in this format's own words.
+constexpr kelvo::HeaderMagic kMagic = {.bytes = "TOCS"};
+
 constexpr kelvo::RecordField kStartField[] = {{.value = kelvo::ListValue::StartLba, .offset = 4}};
 constexpr kelvo::RecordLayout kRecord = {.size = 40, .fields = kStartField};
 
@@ -78,7 +82,7 @@ void ExtractWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
     if (!input.Open(paths.mainInput))
         kelvo::Fail("Code 101 - Error!!! Opening %s", paths.mainInput.c_str());
     kelvo::ExtractContext context(arguments, paths, input);
-    kelvo::RequireMagic(input, descriptor.magic);
+    kelvo::RequireMagic(input, kMagic);
     ListEntries(context);
     kelvo::WriteEntryList(context.Entries(), paths, descriptor);
 }
@@ -125,7 +129,6 @@ constexpr kelvo::PluginDescriptor kGame24Bin = {
     .bigFileFilter = KELVO_FILTER("GAMEDATA File(*.1|*.BIN)", "*.1;*.BIN"),
     .padding = kPaddingSectorStarts,
     .trailer = {.headerTag = "TOCS Header"},
-    .magic = {.bytes = "TOCS"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening ",

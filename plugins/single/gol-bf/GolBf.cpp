@@ -9,7 +9,6 @@
 // A size word whose top four bits are 1000 marks a compressed entry; the size
 // is the word without bit 31. Entries stay compressed: the name says which
 // kind each is ("-c" or "-u"), and the rebuild sets the flag again from it.
-#include "ByteOrder.h"
 #include "ExtensionFromMagic.h"
 #include "LbaIndex.h"
 #include "PluginExports.h"
@@ -26,13 +25,23 @@ constexpr std::uint32_t kRecordSize = 16;
 constexpr std::uint64_t kStartField = 4;
 constexpr std::uint32_t kCompressedMask = 0xF0000000;
 constexpr std::uint32_t kCompressedFlag = 0x80000000;
-constexpr std::uint64_t kPlainSizeAfterStart = 8;  // the second size word, from LbaPos
 
 constexpr kelvo::RecordField kListedFields[] = {
     {.value = kelvo::ListValue::StartLba, .offset = 4},
     {.value = kelvo::ListValue::FileSize, .offset = 8, .keptBits = kCompressedFlag},
 };
 constexpr kelvo::RecordLayout kRecord = {.size = kRecordSize, .fields = kListedFields, .lbaPos = kStartField};
+
+// Written whole: the size word takes its flag from the entry's name, and a
+// plain entry's second size word follows it.
+constexpr kelvo::RecordField kWrittenFields[] = {
+    {.value = kelvo::ListValue::StartLba, .offset = 4},
+    {.value = kelvo::ListValue::FileSize, .offset = 8},
+    {.value = kelvo::ListValue::FileSize, .offset = 12, .use = kelvo::FieldUse::WriteOnly},
+};
+constexpr kelvo::RecordLayout kPlainRecord = {.size = kRecordSize, .fields = kWrittenFields, .lbaPos = kStartField};
+constexpr kelvo::RecordLayout kFlaggedRecord = {
+    .size = kRecordSize, .fields = std::span(kWrittenFields).first(2), .lbaPos = kStartField};
 
 constexpr kelvo::MagicRow kMagicRows[] = {
     {{0x42, 0x46, 0x46, 0x42}, "bf"},  {{0x50, 0x41, 0x44, 0x20}, "pad"}, {{0x50, 0x53, 0x4D, 0x46}, "pmf"},
@@ -73,12 +82,13 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
     if (size & kCompressedFlag)
         kelvo::Fail("Code 408 - Error!!! the size %u of line %ld of %s does not fit its 31-bit field in %s", size,
                     line.number, context.Paths().relinkList.c_str(), context.TargetPath().c_str());
-    unsigned char words[12];
-    kelvo::StoreLE32(words, line.values.startLba);
-    kelvo::StoreLE32(words + 4, compressed ? size | kCompressedFlag : size);
-    kelvo::StoreLE32(words + 8, size);
-    const bool plain = kind == 'u' || kind == 'U';
-    context.Write(line, line.values.lbaPos, words, plain ? 12 : 8);
+    if (kind == 'u' || kind == 'U') {
+        kelvo::WriteRecord(context, line, kPlainRecord);
+        return;
+    }
+    kelvo::RelinkLine flagged = line;
+    flagged.values.fileSize = compressed ? size | kCompressedFlag : size;
+    kelvo::WriteRecord(context, flagged, kFlaggedRecord);
 }
 
 // The numeric columns of the relink list, from the '|' of its first line.

@@ -101,8 +101,6 @@ std::vector<RkvEntry> ReadEntries(kelvo::InputFile& rkv)
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& rkv = context.Input();
-    if (!rkv.Matches(0, "RKV2"))
-        kelvo::Fail("Code 101a - invalid file header %s", rkv.Path().c_str());
     for (RkvEntry& entry : ReadEntries(rkv))
         if (entry.package == kNoPackage)
             context.Entries().Add(std::move(entry.values));
@@ -155,6 +153,7 @@ constexpr kelvo::PluginDescriptor kHellboyRkv = {
     .padding = 32,
     .trailer = {.headerTag = "RKV2 Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "RKV2"},
     .record = kRecord,
     .regions = kRegions,
     .afterLines = RelinkPackedEntries,

@@ -11,7 +11,6 @@
 //
 // Files are named with a counter over the whole walk: "folder\0007-name".
 // A folder whose children would start at or past the area's end is skipped.
-#include "ByteOrder.h"
 #include "DirectoryInHead.h"
 #include "FolderTreeWalk.h"
 #include "MessagePump.h"
@@ -100,11 +99,9 @@ void RequireDirectoryKept(kelvo::RebuildContext& context, const std::vector<kelv
 {
     if (lines.empty())
         return;
-    unsigned char word[4];
-    context.ReadTarget(kDirectoryField, word, sizeof word);
-    const std::uint32_t directoryWord = kelvo::LoadLE32(word);
-    context.ReadTarget(kNameBase + directoryWord, word, sizeof word);
-    kelvo::RequireDirectoryInHead(context, lines, DirectoryOf(directoryWord, kelvo::LoadLE32(word)).areaEnd);
+    const std::uint32_t directoryWord = context.TargetU32LE(kDirectoryField);
+    kelvo::RequireDirectoryInHead(context, lines,
+                                  DirectoryOf(directoryWord, context.TargetU32LE(kNameBase + directoryWord)).areaEnd);
 }
 
 constexpr kelvo::PluginDescriptor kKillzoneDat = {

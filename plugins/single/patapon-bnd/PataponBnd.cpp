@@ -31,10 +31,10 @@ namespace {
 constexpr kelvo::HeaderMagic kMagic = {.bytes = "BND"};
 constexpr std::uint64_t kNameTableField = 16;
 constexpr std::uint64_t kCountField = 32;
-constexpr std::uint64_t kPlainTable = 48;
-constexpr std::uint64_t kFirstNameRecord = 3;   // from T
-constexpr std::uint64_t kFolderName = 7;        // from F
-constexpr std::uint64_t kBehindName = 4;        // from a name's terminator to the next record
+constexpr std::uint64_t kPlainTableOffset = 48;
+constexpr std::uint64_t kFirstNameRecordOffset = 3;  // from T
+constexpr std::uint64_t kFolderNameOffset = 7;       // from F
+constexpr std::uint64_t kBehindName = 4;             // from a name's terminator to the next record
 constexpr std::size_t kMaxName = 2047;
 
 constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kelvo::kStartAndSizeFields};
@@ -75,7 +75,7 @@ BndTable WalkNames(kelvo::InputFile& bnd, std::uint64_t nameTable, std::uint32_t
     BndTable table;
     table.named = true;
     std::string prefix;
-    std::uint64_t record = nameTable + kFirstNameRecord;
+    std::uint64_t record = nameTable + kFirstNameRecordOffset;
     // Folder records lead the walk anywhere in the file, also back.
     kelvo::ChainLoopGuard guard;
     while (table.entries.size() < count) {
@@ -86,8 +86,8 @@ BndTable WalkNames(kelvo::InputFile& bnd, std::uint64_t nameTable, std::uint32_t
         table.end = std::max(table.end, information + kInformation.size);
         if (entry.startLba == 0 && entry.fileSize == 0) {
             const std::uint64_t folder = bnd.U32LE(information + kFolderField);
-            prefix = NameAt(bnd, folder + kFolderName, table);
-            record = folder + kFolderName + prefix.size() + kBehindName;
+            prefix = NameAt(bnd, folder + kFolderNameOffset, table);
+            record = folder + kFolderNameOffset + prefix.size() + kBehindName;
         } else {
             record += 4 + name.size() + kBehindName;
             entry.fileName = prefix + name;
@@ -103,12 +103,13 @@ BndTable WalkNames(kelvo::InputFile& bnd, std::uint64_t nameTable, std::uint32_t
 
 BndTable ReadPlainTable(kelvo::InputFile& bnd, std::uint32_t count)
 {
-    bnd.CheckTable(kPlainTable, count, kRecord.size, "the entry table");
+    bnd.CheckTable(kPlainTableOffset, count, kRecord.size, "the entry table");
     BndTable table;
     table.entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i)
-        table.entries.push_back(kelvo::ReadRecord(bnd, kPlainTable + kRecord.size * std::uint64_t{i}, kRecord, i));
-    table.end = kPlainTable + kRecord.size * std::uint64_t{count};
+        table.entries.push_back(
+            kelvo::ReadRecord(bnd, kPlainTableOffset + kRecord.size * std::uint64_t{i}, kRecord, i));
+    table.end = kPlainTableOffset + kRecord.size * std::uint64_t{count};
     return table;
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <span>
 
 namespace {
 
@@ -28,16 +29,21 @@ constexpr std::uint64_t kDataAlignment = 2048;
 // "%06d-" takes seven of the list's name bytes.
 constexpr std::size_t kMaxStoredName = kelvo::kMaxNameLength - 7;
 
-// LbaPos points at the relative offset, which the layout cannot express;
-// the size beside it is an ordinary field.
-constexpr kelvo::RecordField kSizeField[] = {{.value = kelvo::ListValue::FileSize, .offset = 8}};
-constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kSizeField, .lbaPos = 4};
-
-std::uint64_t DataBase(std::uint32_t records, std::uint32_t block)
+// The data area lies behind the header, the records A counts and the block.
+std::uint64_t DataBaseOf(std::span<const unsigned char> header)
 {
-    const std::uint64_t end = kHeaderSize + 16 * std::uint64_t{records} + block;
+    const std::uint64_t end = kHeaderSize + 16 * std::uint64_t{kelvo::LoadLE32(&header[kCountsField])} +
+                              kelvo::LoadLE32(&header[kCountsField + 4]);
     return kelvo::RoundUpTo(end, kDataAlignment);
 }
+
+constexpr kelvo::RecordField kFields[] = {
+    {.value = kelvo::ListValue::StartLba,
+     .offset = 4,
+     .base = {.fromHeader = DataBaseOf, .headerLength = kCountsField + 8}},
+    {.value = kelvo::ListValue::FileSize, .offset = 8},
+};
+constexpr kelvo::RecordLayout kRecord = {.size = 16, .fields = kFields, .lbaPos = 4};
 
 struct Table {
     std::uint64_t offset = 0;
@@ -80,15 +86,9 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& zar = context.Input();
     const Table table = TableOf(zar);
-    const std::uint64_t dataBase = DataBase(zar.U32LE(kCountsField), zar.U32LE(kCountsField + 4));
-
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const std::uint64_t record = table.offset + kRecord.size * std::uint64_t{i};
         LbaListEntry entry = kelvo::ReadRecord(zar, record, kRecord, i);
-        const std::uint64_t start = dataBase + zar.U32LE(record + 4);
-        if (start > UINT32_MAX)
-            kelvo::FailDamaged(zar.Path(), "entry " + std::to_string(i) + " starts beyond 4 GiB");
-        entry.startLba = static_cast<std::uint32_t>(start);
         std::string name = zar.String(NameAt(table, zar.U32LE(record)), kMaxStoredName);
         std::replace(name.begin(), name.end(), '!', 'A');
         entry.fileName = kelvo::FormatEntryName("%06u-%s", i, name.c_str());
@@ -97,26 +97,12 @@ void ListEntries(kelvo::ExtractContext& context)
     context.Entries().SortByStartLba();
 }
 
-void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
-{
-    unsigned char counts[8];
-    context.ReadTarget(kCountsField, counts, sizeof counts);
-    const std::uint64_t dataBase = DataBase(kelvo::LoadLE32(counts), kelvo::LoadLE32(counts + 4));
-    const std::uint32_t fromBase = kelvo::StartFromDataBase(context, line, dataBase);
-
-    kelvo::WriteRecord(context, line, kRecord);
-    unsigned char offset[4];
-    kelvo::StoreLE32(offset, fromBase);
-    context.Write(line, line.values.lbaPos, offset, sizeof offset);
-}
-
 constexpr kelvo::PluginDescriptor kSocomZar = {
     .displayName = "psp SOCOM Fireteam Bravo 2 *.ZAR",
     .bigFileFilter = KELVO_FILTER("ZAR File(*.ZAR)", "*.ZAR"),
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
     .record = kRecord,
-    .rebuildLine = WriteEntry,
     .regions = kRegions,
 };
 

@@ -39,8 +39,6 @@ constexpr kelvo::PointedRegion kRegions[] = {
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
-    if (!pak.Matches(0, "kcap"))
-        kelvo::Fail("Code 101a - invalid file header %s", pak.Path().c_str());
     const std::uint64_t nameArea = pak.U32LE(kNameAreaField);
     const std::uint32_t count = pak.U32LE(kCountField);
     pak.CheckTable(kTableOffset, count, kRecord.size, "the entry table");
@@ -59,6 +57,7 @@ constexpr kelvo::PluginDescriptor kSpongebobPak = {
     .bigFileFilter = KELVO_FILTER("PAK File(*.PAK)", "*.PAK"),
     .trailer = {.headerTag = "kcap Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "kcap"},
     .record = kRecord,
     .regions = kRegions,
     .afterLines = kelvo::StoreFileLengthAt<kLengthField>,

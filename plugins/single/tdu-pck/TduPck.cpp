@@ -31,7 +31,7 @@ constexpr std::uint64_t kTableField = 20;
 constexpr std::uint64_t kKField = 28;
 constexpr std::uint64_t kNamesMinusKField = 32;
 constexpr std::uint64_t kNameBlockField = 36;
-constexpr std::uint64_t kStringsOffsetField = 40;
+constexpr std::uint64_t kStringsInBlockField = 40;
 constexpr std::uint64_t kStringsField = 44;
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::StartLba, .offset = 4},
@@ -44,17 +44,17 @@ void AppendNameBlock(kelvo::SideTableWriteBack& writeBack)
     // Every check before the first write, so a refusal leaves NEW- as it was.
     writeBack.RequireField(kStringsField);
     const std::uint32_t k = writeBack.NewFileU32(kKField);
-    const std::uint32_t stringsOffset = writeBack.NewFileU32(kStringsOffsetField);
+    const std::uint32_t stringsInBlock = writeBack.NewFileU32(kStringsInBlockField);
     const std::uint64_t at = writeBack.AppendOffset();
     const std::uint64_t length = at + writeBack.SideTableSize();
     writeBack.RequireU32(length, "the length");
-    writeBack.RequireU32(at + stringsOffset, "the name strings' new place");
+    writeBack.RequireU32(at + stringsInBlock, "the name strings' new place");
 
     writeBack.Append();
     const auto nameBlock = static_cast<std::uint32_t>(at);
     writeBack.StoreU32(kNamesMinusKField, nameBlock - k);  // 32-bit, as the format stores it
     writeBack.StoreU32(kNameBlockField, nameBlock);
-    writeBack.StoreU32(kStringsField, nameBlock + stringsOffset);
+    writeBack.StoreU32(kStringsField, nameBlock + stringsInBlock);
     writeBack.StoreU32(kLengthField, static_cast<std::uint32_t>(length));
 }
 
@@ -84,7 +84,7 @@ void ListEntries(kelvo::ExtractContext& context)
         kelvo::FailDamaged(pck.Path(), "the name block lies past the end of the file");
     const auto names = kelvo::CopyRegionToSideTable(context, kNameBlockCopy, nameBlock, pck.Size() - nameBlock);
 
-    const std::uint64_t strings = pck.U32LE(kStringsOffsetField);
+    const std::uint64_t strings = pck.U32LE(kStringsInBlockField);
     const std::uint32_t count = pck.U32LE(kCountField);
     const std::uint32_t table = pck.U32LE(kTableField);
     pck.CheckTable(table, count, kRecord.size, "the entry table");

@@ -73,6 +73,8 @@ constexpr kelvo::PluginDescriptor kCommon = {
 constexpr kelvo::PluginDescriptor WithWholeRebuild(kelvo::PluginDescriptor descriptor)
 {
     descriptor.rebuildWhole = RebuildWithListingTexts;
+    // kCommon's rebuild copies the table; this one only hands over to it.
+    descriptor.tableCopy = kelvo::TableCopy::None;
     return descriptor;
 }
 

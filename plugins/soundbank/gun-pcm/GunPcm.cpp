@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::uint64_t kCountField = 8;
-constexpr std::uint64_t kRecordTable = 20;
+constexpr std::uint64_t kRecordTableOffset = 20;
 constexpr std::uint32_t kMultiPartWord = 5;
 
 constexpr kelvo::RecordField kFields[] = {
@@ -28,7 +28,11 @@ constexpr kelvo::RecordField kFields[] = {
 constexpr kelvo::RecordLayout kRecord = {.size = 36, .fields = kFields};
 
 constexpr kelvo::FixedTable kTable = {
-    .countField = kCountField, .tableOffset = kRecordTable, .nameFormat = "file%04u.vag", .multiPartWord = kMultiPartWord};
+    .countField = kCountField,
+    .tableOffset = kRecordTableOffset,
+    .nameFormat = "file%04u.vag",
+    .multiPartWord = kMultiPartWord,
+};
 
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {

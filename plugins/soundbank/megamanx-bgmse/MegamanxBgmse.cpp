@@ -11,7 +11,6 @@
 // Entries are named file%04d.vag by their place in the table. A slot without
 // data lists as size 0 and keeps its marker when it still has none after the
 // rebuild, so the game goes on seeing an empty slot.
-#include "ByteOrder.h"
 #include "PluginExports.h"
 
 #include <span>
@@ -44,12 +43,9 @@ constexpr kelvo::FixedTable kTable = {.countField = kCountField,
 
 void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 {
-    if (line.values.fileSize == 0) {
-        unsigned char stored[4];
-        context.ReadTarget(std::uint64_t{line.values.lbaPos} + kSizeField, stored, sizeof stored);
-        if (kelvo::LoadLE32(stored) == kNoDataSize)
-            return kelvo::WriteRecord(context, line, kStartOnly);
-    }
+    if (line.values.fileSize == 0 &&
+        context.TargetU32LE(std::uint64_t{line.values.lbaPos} + kSizeField) == kNoDataSize)
+        return kelvo::WriteRecord(context, line, kStartOnly);
     kelvo::WriteRecord(context, line, kRecord);
 }
 

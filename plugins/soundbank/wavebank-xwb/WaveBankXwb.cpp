@@ -82,9 +82,7 @@ std::uint32_t WaveDataOffset(kelvo::RebuildContext& context)
 {
     if (context.TargetSize() < kWaveDataField + 4)
         kelvo::Fail("Code 401t - Error!!! %s ends before the wave data offset of its header", context.TargetPath().c_str());
-    unsigned char field[4];
-    context.ReadTarget(kWaveDataField, field, sizeof field);
-    return kelvo::LoadLE32(field);
+    return context.TargetU32LE(kWaveDataField);
 }
 
 void StoreWaveDataLength(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>&)

@@ -70,6 +70,7 @@ TEST_F(Siren2Spk, ATableWithoutItsMagicIsRefused)
         dir.Write("DATA.ROM", rom);
         EXPECT_EQ(ExtractData("DATA.000").message, "Code 101a - invalid file header " + dir.File("DATA.ROM"));
         EXPECT_FALSE(dir.Exists("DATA.000-LBA.TXT"));
+        EXPECT_FALSE(dir.Exists("NEW-DATA.ROM")) << "no copy is made for a table of another format";
     }
 }
 

@@ -1,4 +1,4 @@
-#include "../nametable-shared/SideTableStepFailures.h"
+#include "SideTableStepFailures.h"
 #include "AeonFluxPodFixture.h"
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
@@ -63,7 +63,7 @@ TEST_F(AeonFluxPod, RebuildWritesSizeThenStartAndAppendsTheTable)
 
 TEST_F(AeonFluxPod, Failures)
 {
-    nametable::ExpectSideTableStepFailures(
+    kit::ExpectSideTableStepFailures(
         plugin, dir, {"GAME.POD", MakeAeonPod(fixture::SamplePodEntries()), ".fat", {{"OTHER.POD", std::string(300, 'P')}}});
 }
 

@@ -1,4 +1,4 @@
-#include "../nametable-shared/SideTableStepFailures.h"
+#include "SideTableStepFailures.h"
 #include "F1DatFixture.h"
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
@@ -70,7 +70,7 @@ TEST_F(F1Dat, RebuildWritesBothSizeWordsAndAppendsTheBlock)
 
 TEST_F(F1Dat, Failures)
 {
-    nametable::ExpectSideTableStepFailures(plugin, dir, {"F1.DAT", MakeF1Dat(fixture::SampleF1Entries()), "-fat"});
+    kit::ExpectSideTableStepFailures(plugin, dir, {"F1.DAT", MakeF1Dat(fixture::SampleF1Entries()), "-fat"});
 }
 
 TEST_F(F1Dat, HostileArchivesEndInAnError)

@@ -127,6 +127,14 @@ TEST_F(GolBf, RelinkListsOfAnotherShapeAreRefusedBeforeAnyWrite)
     EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
 }
 
+TEST_F(GolBf, APositionBeforeARecordsStartIsRefusedAndTheMagicKept)
+{
+    const std::string original = Listed();
+    dir.Write("GAME.BF-relink-LBA.TXT", "00000100|00000BBC|00000002|file000000-u.at3\r\n");
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BF").message.substr(0, 10), "Code 402p ");
+    EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
+}
+
 TEST_F(GolBf, Failures)
 {
     const std::string valid = MakeGolBf(fixture::SampleGolEntries());

@@ -1,5 +1,5 @@
 #include "../bf-shared/BfFixture.h"
-#include "../nametable-shared/SideTableStepFailures.h"
+#include "SideTableStepFailures.h"
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "RoundTrip.h"
@@ -67,7 +67,7 @@ TEST_F(KingKongBf, RebuildScramblesThePatchedTableBack)
 
 TEST_F(KingKongBf, Failures)
 {
-    nametable::ExpectSideTableStepFailures(plugin, dir,
+    kit::ExpectSideTableStepFailures(plugin, dir,
                                            {"KONG.BF", MakeBigBf(kKong, fixture::SampleBigBfEntries()), ".fat",
                                             {{"PLAIN.BF", MakeBigBf({.magic = "BIG"}, fixture::SampleBigBfEntries())}},
                                             "Code 405 - "});

@@ -1,4 +1,4 @@
-#include "../nametable-shared/SideTableStepFailures.h"
+#include "SideTableStepFailures.h"
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "Quake2PakFixture.h"
@@ -95,7 +95,7 @@ TEST_F(Quake2Pak, RebuildAppendsThePatchedDirectoryAndPointsAtIt)
 
 TEST_F(Quake2Pak, Failures)
 {
-    nametable::ExpectSideTableStepFailures(
+    kit::ExpectSideTableStepFailures(
         plugin, dir, {"PAK0.PAK", MakeQuakePak(fixture::SampleQuakeEntries()), "-fat", {{"WAD.PAK", "PACX" + std::string(20, '\0')}}});
 }
 

@@ -1,4 +1,4 @@
-#include "../nametable-shared/SideTableStepFailures.h"
+#include "SideTableStepFailures.h"
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "RoundTrip.h"
@@ -88,7 +88,7 @@ TEST_F(TduPck, TableOutsideTheKeptHeadIsRefused)
 
 TEST_F(TduPck, Failures)
 {
-    nametable::ExpectSideTableStepFailures(
+    kit::ExpectSideTableStepFailures(
         plugin, dir, {"GAME.PCK", MakeTduPck(fixture::SamplePckEntries()), "-fat", {{"OTHER.PCK", "MHPG" + std::string(60, '\0')}}});
 }
 

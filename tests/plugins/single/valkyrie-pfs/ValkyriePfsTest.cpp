@@ -1,4 +1,4 @@
-#include "../nametable-shared/SideTableStepFailures.h"
+#include "SideTableStepFailures.h"
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "RoundTrip.h"
@@ -78,7 +78,7 @@ TEST_F(ValkyriePfs, StartOffASectorIsRefused)
 
 TEST_F(ValkyriePfs, Failures)
 {
-    nametable::ExpectSideTableStepFailures(
+    kit::ExpectSideTableStepFailures(
         plugin, dir, {"GAME.PFS", MakeValkyriePfs(fixture::SamplePfsEntries()), "-fat", {{"OTHER.PFS", "MakePfx" + std::string(60, '\0')}}});
 }
 

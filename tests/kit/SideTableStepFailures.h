@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace nametable {
+namespace kit {
 
 struct SideTableCase {
     std::string big;
@@ -59,4 +59,4 @@ inline void ExpectSideTableStepFailures(const kit::PluginUnderTest& plugin, cons
         std::remove(dir.File(written).c_str());
 }
 
-} // namespace nametable
+} // namespace kit
