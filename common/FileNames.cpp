@@ -58,3 +58,15 @@ DerivedFileNames DeriveFileNames(const FileNameChoice& choice)
     names.extractFolder = bigFolder + "@" + bigName + "/";
     return names;
 }
+
+bool PartFileName(const DerivedFileNames& names, std::uint32_t part, std::string& partName)
+{
+    if (names.stem.empty())
+        return false;
+    partName = names.stem;
+    partName.pop_back();
+    partName += std::to_string(part);
+    if (!names.extension.empty())
+        partName += "." + names.extension;
+    return true;
+}

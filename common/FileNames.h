@@ -4,6 +4,7 @@
 // Folders end with '/'.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,3 +50,8 @@ std::string LbaListPath(const std::string& folder, const std::string& name, cons
 std::string LbaIndexPath(const std::string& folder, const std::string& name);
 std::string RelinkListPath(const std::string& folder, const std::string& name, const std::string& suffix);
 std::string NewFilePath(const std::string& folder, const std::string& name);
+
+// A part of a multi-part archive: the stem with its last character (the
+// opened part's "0") replaced by the part's number in decimal, so part 10 of
+// SOUND0.WAD is SOUND10.WAD. False when there is no stem.
+bool PartFileName(const DerivedFileNames& names, std::uint32_t part, std::string& partName);

@@ -7,6 +7,7 @@
 #include "WholeFileZlib.h"
 #include "ZlibResult.h"
 #include "ZlibStream.h"
+#include "ZlibMode3Header.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,10 +30,24 @@ ZlibFraming FramingOf(const CompressionSettings& settings)
     return IsMode(settings, "MODE2") ? ZlibFraming::Raw : ZlibFraming::Zlib;
 }
 
+// The routines set the text only for their own codes; zlib's others get a
+// line of their own, never the text of an earlier failure.
 CString ZlibFailureText(int result)
 {
     FormatZlibResult(result);
-    return ZlibResultText();
+    CString text = ZlibResultText();
+    if (text.IsEmpty())
+        text.Format("zlib 1.2.3 : %s [%d]\n", zError(result), result);
+    return text;
+}
+
+// Every failure says which entry it stopped at.
+bool FailedAt(const std::string& entryName, CString& failure)
+{
+    const std::string text = failure.str();
+    failure.Format("%s%sFilename: [%s]", text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n",
+                   entryName.c_str());
+    return false;
 }
 
 // A scratch file of our own, never a name that could be another entry.
@@ -157,6 +172,128 @@ bool DeflateBlock(const CompressionSettings& settings, const std::string& path, 
     return true;
 }
 
+// The modes each kind knows; any other leaves the entry file as it is.
+bool KnownMode(const CompressionSettings& settings)
+{
+    if (IsMode(settings, "MODE1") || IsMode(settings, "MODE2"))
+        return true;
+    return settings.kind == CompressionSettings::Kind::WholeFile && IsMode(settings, "MODE3");
+}
+
+bool IsEmptyFile(const std::string& path)
+{
+    std::uint64_t length = 0;
+    return GetFileSize(path, length) && length == 0;
+}
+
+// zlib reads no empty file as a stream, so an empty entry goes back as a
+// stream that holds nothing, framed as its mode frames every other one.
+bool DeflateEmptyEntry(const CompressionSettings& settings, std::size_t index, const Mode3HeaderStore& mode3,
+                       RebuildSource& source, CString& failure)
+{
+    ZlibStream stream;
+    if (const int init = stream.StartDeflate(settings.level, FramingOf(settings)); init != Z_OK) {
+        failure = ZlibFailureText(init);
+        return false;
+    }
+    const std::uint8_t nothing = 0;
+    std::uint8_t bytes[64];
+    std::size_t produced = 0;
+    if (const int result = stream.Block(&nothing, 0, bytes, sizeof bytes, produced); result != Z_STREAM_END) {
+        failure.Format("Code 3008-block %d:deflate : %s[%d]\n", 0, stream.MessageOr("error"), result);
+        return false;
+    }
+    std::string output;
+    if (IsMode(settings, "MODE3")) {
+        ZlibMode3Header header;
+        header.kept = mode3.Get(index);
+        header.compressedLength = static_cast<std::uint32_t>(produced);
+        const auto head = header.Encode();
+        output.assign(head.begin(), head.end());
+    }
+    output.append(reinterpret_cast<const char*>(bytes), produced);
+    const std::string scratch = ScratchPath(index);
+    if (scratch.empty() || !WriteAllVia(scratch, output.data(), output.size())) {
+        failure.Format("Code 31010g - Error create %s", scratch.c_str());
+        return false;
+    }
+    source.UseScratch(scratch, 0);
+    return true;
+}
+
+
+bool Decompress(const CompressionSettings& settings, const std::string& path, std::size_t index,
+                std::uint32_t fileSize, std::uint32_t fileId, Mode3HeaderStore& mode3, MessageSink& sink,
+                CString& failure)
+{
+    if (!KnownMode(settings)) {
+        failure.Format("Code 21010e - Error!!! unknown compression mode [%s]", settings.mode.c_str());
+        return false;
+    }
+    // An entry stored as nothing holds nothing; a block whose plain size says
+    // otherwise is damaged and fails below.
+    if ((settings.kind == CompressionSettings::Kind::WholeFile || fileId == 0) && IsEmptyFile(path))
+        return true;
+    if (settings.kind == CompressionSettings::Kind::Block)
+        return InflateBlock(settings, path, fileSize, fileId, failure);
+
+    const std::string inflated = path + ".inflated";
+    ClearZlibResultText();
+    int result;
+    if (IsMode(settings, "MODE1"))
+        result = InflateFile(path, inflated, sink);
+    else if (IsMode(settings, "MODE2"))
+        result = InflateFileRaw(path, inflated, sink);
+    else
+        result = InflateFileMode3(path, inflated, index, mode3, sink);
+    if (result != 0) {
+        failure = ZlibFailureText(result);
+        return false;
+    }
+    if (std::rename(inflated.c_str(), path.c_str()) != 0) {
+        std::remove(inflated.c_str());
+        failure.Format("Code 21010g - Error create %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Compress(const CompressionSettings& settings, const std::string& path, std::size_t index,
+              const Mode3HeaderStore& mode3, MessageSink& sink, RebuildSource& source, CString& failure)
+{
+    if (!KnownMode(settings)) {
+        failure.Format("Code 31010e - Error!!! unknown compression mode [%s]", settings.mode.c_str());
+        return false;
+    }
+    if (settings.kind == CompressionSettings::Kind::Block)
+        return DeflateBlock(settings, path, index, source, failure);
+    if (IsEmptyFile(path))
+        return DeflateEmptyEntry(settings, index, mode3, source, failure);
+
+    // A missing entry file is reported when it is opened.
+    std::uint64_t plainLength = 0;
+    static_cast<void>(GetFileSize(path, plainLength));
+    const std::string scratch = ScratchPath(index);
+    if (scratch.empty()) {
+        failure.Format("Code 31010g - Error create %s", path.c_str());
+        return false;
+    }
+    ClearZlibResultText();
+    int result;
+    if (IsMode(settings, "MODE1"))
+        result = DeflateFile(path, scratch, settings.level, sink);
+    else if (IsMode(settings, "MODE2"))
+        result = DeflateFileRaw(path, scratch, settings.level, sink);
+    else
+        result = DeflateFileMode3(path, scratch, settings.level, index, mode3, sink);
+    if (result != 0) {
+        failure = ZlibFailureText(result);
+        return false;
+    }
+    source.UseScratch(scratch, plainLength);
+    return true;
+}
+
 } // namespace
 
 CompressionSettings CompressionSettingsOf(const PluginTrailer& trailer)
@@ -173,42 +310,13 @@ CompressionSettings CompressionSettingsOf(const PluginTrailer& trailer)
     return settings;
 }
 
-bool DecompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
-                     std::uint32_t fileSize, std::uint32_t fileId, std::uint32_t hashString,
+bool DecompressEntry(const CompressionSettings& settings, const std::string& path, const std::string& entryName,
+                     std::size_t index, std::uint32_t fileSize, std::uint32_t fileId, std::uint32_t hashString,
                      Mode3HeaderStore& mode3, MessageSink& sink, CString& failure)
 {
     if (!settings.Compresses() || hashString == 0)
         return true;
-    if (settings.kind == CompressionSettings::Kind::Block) {
-        if (!IsMode(settings, "MODE1") && !IsMode(settings, "MODE2")) {
-            failure.Format("Code 21010e - Error!!! unknown compression mode [%s]", settings.mode.c_str());
-            return false;
-        }
-        return InflateBlock(settings, path, fileSize, fileId, failure);
-    }
-
-    const std::string inflated = path + ".inflated";
-    int result;
-    if (IsMode(settings, "MODE1"))
-        result = InflateFile(path, inflated, sink);
-    else if (IsMode(settings, "MODE2"))
-        result = InflateFileRaw(path, inflated, sink);
-    else if (IsMode(settings, "MODE3"))
-        result = InflateFileMode3(path, inflated, index, mode3, sink);
-    else {
-        failure.Format("Code 21010e - Error!!! unknown compression mode [%s]", settings.mode.c_str());
-        return false;
-    }
-    if (result != 0) {
-        failure = ZlibFailureText(result);
-        return false;
-    }
-    if (std::rename(inflated.c_str(), path.c_str()) != 0) {
-        std::remove(inflated.c_str());
-        failure.Format("Code 21010g - Error create %s", path.c_str());
-        return false;
-    }
-    return true;
+    return Decompress(settings, path, index, fileSize, fileId, mode3, sink, failure) || FailedAt(entryName, failure);
 }
 
 RebuildSource::~RebuildSource()
@@ -231,8 +339,8 @@ void RebuildSource::UseScratch(const std::string& path, std::uint64_t plainLengt
     m_plainLength = plainLength;
 }
 
-bool CompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
-                   std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
+bool CompressEntry(const CompressionSettings& settings, const std::string& path, const std::string& entryName,
+                   std::size_t index, std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
                    RebuildSource& source, CString& failure)
 {
     // Copied as it is: the step measures the file when it opens it, so no
@@ -241,37 +349,5 @@ bool CompressEntry(const CompressionSettings& settings, const std::string& path,
         source.UseEntry(path, 0);
         return true;
     }
-    if (settings.kind == CompressionSettings::Kind::Block) {
-        if (!IsMode(settings, "MODE1") && !IsMode(settings, "MODE2")) {
-            failure.Format("Code 31010e - Error!!! unknown compression mode [%s]", settings.mode.c_str());
-            return false;
-        }
-        return DeflateBlock(settings, path, index, source, failure);
-    }
-
-    // A missing entry file is reported when it is opened.
-    std::uint64_t plainLength = 0;
-    static_cast<void>(GetFileSize(path, plainLength));
-    const std::string scratch = ScratchPath(index);
-    if (scratch.empty()) {
-        failure.Format("Code 31010g - Error create %s", path.c_str());
-        return false;
-    }
-    int result;
-    if (IsMode(settings, "MODE1"))
-        result = DeflateFile(path, scratch, settings.level, sink);
-    else if (IsMode(settings, "MODE2"))
-        result = DeflateFileRaw(path, scratch, settings.level, sink);
-    else if (IsMode(settings, "MODE3"))
-        result = DeflateFileMode3(path, scratch, settings.level, index, mode3, sink);
-    else {
-        failure.Format("Code 31010e - Error!!! unknown compression mode [%s]", settings.mode.c_str());
-        return false;
-    }
-    if (result != 0) {
-        failure = ZlibFailureText(result);
-        return false;
-    }
-    source.UseScratch(scratch, plainLength);
-    return true;
+    return Compress(settings, path, index, mode3, sink, source, failure) || FailedAt(entryName, failure);
 }

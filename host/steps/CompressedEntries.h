@@ -23,10 +23,12 @@ struct CompressionSettings {
 CompressionSettings CompressionSettingsOf(const PluginTrailer& trailer);
 
 // Replaces the copied entry at path by its inflated form. Entries whose hash
-// column is 0 are stored plain and left alone.
-[[nodiscard]] bool DecompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
-                                   std::uint32_t fileSize, std::uint32_t fileId, std::uint32_t hashString,
-                                   Mode3HeaderStore& mode3, MessageSink& sink, CString& failure);
+// column is 0 are stored plain and left alone, an empty one stays empty.
+// Every failure text ends with the entry's listed name.
+[[nodiscard]] bool DecompressEntry(const CompressionSettings& settings, const std::string& path,
+                                   const std::string& entryName, std::size_t index, std::uint32_t fileSize,
+                                   std::uint32_t fileId, std::uint32_t hashString, Mode3HeaderStore& mode3,
+                                   MessageSink& sink, CString& failure);
 
 // The bytes Rebuild File writes for an entry: the entry file itself, or a
 // scratch file holding its compressed form (removed when this goes away).
@@ -50,6 +52,9 @@ private:
     std::uint64_t m_plainLength = 0;
 };
 
-[[nodiscard]] bool CompressEntry(const CompressionSettings& settings, const std::string& path, std::size_t index,
-                                 std::uint32_t hashString, const Mode3HeaderStore& mode3, MessageSink& sink,
-                                 RebuildSource& source, CString& failure);
+// An empty entry of a whole-file kind becomes a stream that holds nothing;
+// every failure text ends with the entry's listed name.
+[[nodiscard]] bool CompressEntry(const CompressionSettings& settings, const std::string& path,
+                                 const std::string& entryName, std::size_t index, std::uint32_t hashString,
+                                 const Mode3HeaderStore& mode3, MessageSink& sink, RebuildSource& source,
+                                 CString& failure);

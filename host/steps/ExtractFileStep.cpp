@@ -337,7 +337,7 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
         case CopyEnd::Failed:
             return stop(AfterStep::Failed, BoxIcon::Information, failure);
         }
-        if (!DecompressEntry(compression, output.TemporaryPath(), index, entry.fileSize, entry.fileId,
+        if (!DecompressEntry(compression, output.TemporaryPath(), entry.fileName, index, entry.fileSize, entry.fileId,
                              entry.hashString, mode3, feedback, failure))
             return stop(AfterStep::Failed, BoxIcon::Information, failure);
         if (!output.Commit(problem))

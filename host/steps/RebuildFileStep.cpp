@@ -89,7 +89,8 @@ void RefillMode3Header(const RebuildSetup& setup, const BinaryFile& big, std::ui
 {
     ZlibMode3Header::KeptBytes kept{};
     const std::uint64_t start = StartInBytes(entry.startLba, setup.padding);
-    if (start + kept.size() <= bigSize && big.ReadAt(start, kept.data(), kept.size()))
+    // Only from the entry's own bytes: an empty entry has no head to keep.
+    if (entry.fileSize >= kept.size() && start + kept.size() <= bigSize && big.ReadAt(start, kept.data(), kept.size()))
         store.Set(index, kept);
 }
 
@@ -255,7 +256,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             RefillMode3Header(setup, big, bigSize, entry, number, mode3);
         RebuildSource source;
         CString compressFailure;
-        if (!CompressEntry(compression, path, number, entry.hashString, mode3, feedback, source, compressFailure))
+        if (!CompressEntry(compression, path, entry.fileName, number, entry.hashString, mode3, feedback, source,
+                           compressFailure))
             return stop(AfterStep::Failed, BoxIcon::Information, compressFailure);
 
         EntryInput entryFile;

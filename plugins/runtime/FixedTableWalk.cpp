@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "EntryList.h"
 #include "ExtractLba.h"
+#include "FirstPart.h"
 #include "HeadBeforeEntries.h"
 #include "MessagePump.h"
 
@@ -13,6 +14,8 @@ void ListFixedTable(ExtractContext& context, const PluginDescriptor& descriptor)
     const FixedTable& table = *descriptor.table;
     const RecordLayout& layout = table.listed ? *table.listed : descriptor.record;
     InputFile& file = context.Input();
+    if (table.multiPartWord != 0)
+        RequireFirstPartOpened(context, 0u);
 
     unsigned char countBytes[4];
     file.Read(table.countField, countBytes, static_cast<std::size_t>(table.countWidth));

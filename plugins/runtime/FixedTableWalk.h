@@ -50,6 +50,7 @@ struct FixedTable {
     // entry, where the rebuild patches the table in the head it keeps.
     const char* keptHead = nullptr;
     // Multi-part archives: the part word index record 0 carries (0: one file).
+    // Their FileID is the part, and the rebuild moves every entry into part 0.
     std::uint32_t multiPartWord = 0;
 };
 

@@ -146,6 +146,60 @@ TEST_P(CompressedEntries, PlainInTheFolderCompressedInTheRebuiltFile)
     EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == rebuilt);
 }
 
+// An entry whose stream holds nothing, and one stored as nothing under the
+// mark, extract empty; the rebuild writes a stream of nothing for them
+// (blocks stay empty), and the NEW- file lists and extracts them empty.
+TEST_P(CompressedEntries, EmptyEntriesComeBackEmpty)
+{
+    const Framing framing = GetParam();
+    const bool block = std::string(framing.kind) == "ZENC";
+    kit::ScratchFolder dir;
+    const std::string plain = Plain(3000, 4), data = Compressed(framing, plain);
+    const std::string nothing = block ? "" : Compressed(framing, "");
+    const auto size = [](const std::string& bytes) { return static_cast<std::uint32_t>(bytes.size()); };
+    dir.Write("GAME.PRB", MakeProbe({{0x800, size(nothing), 0, 1, "stream.bin", nothing},
+                                     {0x1000, 0, 0, 1, "stored.bin"},
+                                     {0x1800, size(data), block ? size(plain) : 0, 1, "full.bin", data}},
+                                    false, 0x2000));
+
+    kit::StepRunner runner(kProbe, dir.Path(), "GAME.PRB");
+    runner.inputs.trailer.processingKind = framing.kind;
+    runner.inputs.trailer.compressionMode = framing.mode;
+    runner.inputs.trailer.compressionLevel = framing.level;
+    ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(runner.ExtractFile().message.str(), "");
+    EXPECT_EQ(dir.Read("@GAME.PRB/stream.bin"), "");
+    EXPECT_EQ(dir.Read("@GAME.PRB/stored.bin"), "");
+    ASSERT_EQ(runner.RebuildFile().message.str(), "");
+    ASSERT_EQ(runner.RebuildLba().message.str(), "");
+
+    const std::string rebuilt = dir.Read("NEW-GAME.PRB");
+    LbaListReader relink;
+    ASSERT_TRUE(relink.Open(dir.File("GAME.PRB-relink-LBA.TXT")));
+    std::string line, error;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(relink.NextLine(line));
+        LbaListEntry entry;
+        ASSERT_TRUE(ParseLbaListLine(line, 5, entry, error)) << error;
+        const std::string bytes = rebuilt.substr(entry.startLba, entry.fileSize);
+        if (block) {
+            EXPECT_EQ(bytes, "") << entry.fileName;
+            EXPECT_EQ(entry.fileId, 0u) << entry.fileName;
+        } else {
+            EXPECT_FALSE(bytes.empty()) << entry.fileName;
+            EXPECT_EQ(InflateWithPython(dir, framing, bytes), "") << entry.fileName;
+        }
+    }
+
+    kit::StepRunner again(kProbe, dir.Path(), "NEW-GAME.PRB");
+    again.inputs.trailer = runner.inputs.trailer;
+    ASSERT_EQ(again.ExtractLba().after, AfterStep::Done);
+    ASSERT_EQ(again.ExtractFile().message.str(), "");
+    EXPECT_EQ(dir.Read("@NEW-GAME.PRB/stream.bin"), "");
+    EXPECT_EQ(dir.Read("@NEW-GAME.PRB/stored.bin"), "");
+    EXPECT_TRUE(dir.Read("@NEW-GAME.PRB/full.bin") == plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(Framings, CompressedEntries,
                          ::testing::Values(Framing{"ZENB", "MODE1", "-1"}, Framing{"ZENB", "MODE2", "9"},
                                            Framing{"ZENB", "MODE3", "9"}, Framing{"ZENC", "MODE1", ""},
@@ -175,5 +229,50 @@ TEST(CompressedEntriesFailures, ALevelThatZlibRefusesStopsTheRebuildWithTheInitT
     runner.inputs.trailer.compressionLevel = "12";
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
     ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
-    EXPECT_EQ(runner.RebuildFile().message, "Code 3005-deflateInit\n");
+    EXPECT_EQ(runner.RebuildFile().message, "Code 3005-deflateInit\nFilename: [e0.bin]");
+}
+
+// Whichever step and routine fails, the message ends with the entry it
+// stopped at, after the routine's own text.
+TEST(CompressedEntriesFailures, EveryFailureNamesItsEntry)
+{
+    const std::string plain = Plain(4000, 5);
+    const std::string kBadData = "zlib 1.2.3 : invalid or incomplete deflate data [-3]\n";
+    const struct {
+        const char* kind;
+        const char* mode;
+        const char* level;
+        std::string data;
+        std::uint32_t fileId;
+        bool atRebuild;
+        std::string text;   // the start of the message
+    } cases[] = {
+        {"ZENB", "MODE1", "", "this is no zlib stream at all", 0, false, kBadData},
+        {"ZENB", "MODE1", "", Deflate(plain, false, 9).substr(0, 100), 0, false, kBadData},
+        {"ZENB", "MODE3", "", std::string(40, 'x'), 0, false, "zlib 1.2.3 : invalid header 1 [-10]\n"},
+        {"ZENB", "MODE1", "12", Deflate(plain, false, 9), 0, true, "zlib 1.2.3 : invalid compression level [-2]\n"},
+        {"ZENB", "MODE9", "", Deflate(plain, false, 9), 0, false,
+         "Code 21010e - Error!!! unknown compression mode [MODE9]\n"},
+        {"ZENC", "MODE2", "", "garbage that inflates to nothing", 4000, false, "Code 2108-inflate : "},
+        {"ZENC", "MODE2", "", "", 4000, false, "Code 2108-inflate : "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kit::ScratchFolder dir;
+        const auto size = static_cast<std::uint32_t>(c.data.size());
+        dir.Write("GAME.PRB", MakeProbe({{0x800, size, c.fileId, 1, "bad.bin", c.data}}, false, 0x1000));
+        kit::StepRunner runner(kProbe, dir.Path(), "GAME.PRB");
+        runner.inputs.trailer.processingKind = c.kind;
+        runner.inputs.trailer.compressionMode = c.mode;
+        runner.inputs.trailer.compressionLevel = c.level;
+        ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
+        std::string message = runner.ExtractFile().message.str();
+        if (c.atRebuild) {
+            ASSERT_EQ(message, "");
+            message = runner.RebuildFile().message.str();
+        }
+        EXPECT_EQ(message.rfind(c.text, 0), 0u) << message;
+        const std::string named = "\nFilename: [bad.bin]";
+        EXPECT_EQ(message.size() >= named.size() ? message.substr(message.size() - named.size()) : message, named);
+    }
 }

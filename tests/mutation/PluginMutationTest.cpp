@@ -50,10 +50,11 @@ std::string TestName(const ::testing::TestParamInfo<MutationRow>& info)
 }
 
 // A refusal's text: a "Code ..." message, or the text of a zlib result that
-// the compressed-entry steps show as it is ("zlib 1.2.3 : ... [-3]\n").
+// a plug-in shows for its own directory, or the steps show with the entry
+// they stopped at ("zlib 1.2.3 : ... [-3]\nFilename: [name]").
 bool IsErrorText(const std::string& message)
 {
-    static const std::regex zlibResult("zlib 1\\.2\\.3 : [^\\n]+ \\[-?[0-9]+\\]\n");
+    static const std::regex zlibResult("zlib 1\\.2\\.3 : [^\\n]+ \\[-?[0-9]+\\]\n(Filename: \\[.*\\])?");
     return message.rfind("Code ", 0) == 0 || std::regex_match(message, zlibResult);
 }
 

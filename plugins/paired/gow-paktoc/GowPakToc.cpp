@@ -9,7 +9,9 @@
 //
 // The list's FileID is part + 1, which the program turns into the part file's
 // last digit; the index's first record marks the archive as multi-part. The
-// rebuilt PAK holds every entry, so the rebuild moves each one into part 0.
+// rebuilt PAK holds every entry, so the rebuild moves each one into part 0,
+// and only part 0's file (PART1.PAK) may be opened.
+#include "FirstPart.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ constexpr std::uint64_t kRecordCount = 1669;
 constexpr std::size_t kNameWidth = 12;
 constexpr std::uint64_t kPartField = 12;
 constexpr std::uint32_t kMultiPartWord = 2;
+constexpr std::uint32_t kFirstPartId = 1;   // part 0 + 1
 
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileSize, .offset = 16},
@@ -30,6 +33,7 @@ constexpr kelvo::RecordLayout kRecord = {.size = 24, .fields = kFields, .lbaPos 
 
 void ListEntries(kelvo::ExtractContext& context)
 {
+    kelvo::RequireFirstPartOpened(context, kFirstPartId);
     kelvo::InputFile& toc = context.Input();
     if (toc.Size() < kRecordCount * kRecord.size && toc.Size() % kRecord.size != 0)
         kelvo::FailDamaged(toc.Path(), "it ends inside a 24-byte record of its table");

@@ -11,8 +11,10 @@
 //
 // Entries are named from their first bytes, some by a path they carry. The
 // index's first record marks the archive as multi-part; the rebuilt big file
-// holds every entry, so the rebuild moves each one into part 0.
+// holds every entry, so the rebuild moves each one into part 0, and only
+// part 0 may be opened.
 #include "ByteOrder.h"
+#include "FirstPart.h"
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -179,6 +181,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const DerivedFileNames& paths = context.Paths();
     std::string extension;
     const std::string partBase = PartBaseOf(paths, context.Arguments().bigName, extension);
+    kelvo::RequireFirstPartOpened(context, partBase + "0" + extension);
     kelvo::InputFile& zdir = context.Input();
 
     kelvo::InputFile part;

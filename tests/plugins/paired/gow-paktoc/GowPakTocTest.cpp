@@ -1,9 +1,11 @@
 #include "FixtureBytes.h"
 #include "GowTocFixture.h"
+#include "ListFile.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
 #include "ScratchFolder.h"
+#include "StepRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,50 @@ TEST_F(GowPakToc, RoundTripThroughTheFourSteps)
     const std::string problem = kit::CheckRoundTrip({plugin.Path(), dir.Path(), "PART1.PAK", "PART.TOC", payloads},
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
+}
+
+// The new TOC puts every entry into part 0, so the rebuilt PAK must be part
+// 0's file: a later part opened as the big file is refused before any list.
+TEST_F(GowPakToc, ALaterPartIsRefusedNamingTheFirstPart)
+{
+    dir.Write("PART.TOC", fixture::GowToc({{"A.WAD", 0, 0x10, 0}, {"B.WAD", 1, 0x10, 0}}));
+    dir.Write("PART1.PAK", std::string(0x800, 'a'));
+    dir.Write("PART2.PAK", std::string(0x800, 'b'));
+    for (const std::string big : {"PART2.PAK", "PART0.PAK", "DATA.PAK"}) {
+        EXPECT_EQ(plugin.ExtractLba(dir.Path(), big, dir.Path(), "PART.TOC").message,
+                  "Code 201q - Error!!! " + dir.File(big) + " is not the first part of its archive: the rebuild puts "
+                  "every entry into the first part, so open " + dir.File(big.substr(0, big.size() - 5) + "1.PAK") +
+                  " as the big file");
+        EXPECT_FALSE(dir.Exists("PART.TOC-LBA.TXT"));
+    }
+    EXPECT_EQ(plugin.ExtractLba(dir.Path(), "part1.pak", dir.Path(), "PART.TOC").message, "");
+}
+
+TEST_F(GowPakToc, EntriesOfEveryPartMergeIntoTheFirstPartThroughTheFourSteps)
+{
+    const std::string a(3000, 'a'), b = "from part two", c(100, 'c');
+    kit::FixtureBytes part1, part2;
+    part1.Raw(a).PadTo(0x1000).Raw(c);
+    part2.PadTo(0x800).Raw(b);
+    dir.Write("PART1.PAK", part1.Bytes());
+    dir.Write("PART2.PAK", part2.Bytes());
+    dir.Write("PART.TOC", fixture::GowToc({{"A.WAD", 0, 3000, 0}, {"B.WAD", 1, 13, 1}, {"C.WAD", 0, 100, 2}}));
+
+    kit::StepRunner first(plugin.Path(), dir.Path(), "PART1.PAK", dir.Path(), "PART.TOC");
+    ASSERT_EQ(first.ExtractLba().message.str(), "");
+    ASSERT_EQ(first.ExtractFile().message.str(), "");
+    EXPECT_EQ(dir.Read("@PART2.PAK/B.WAD"), b);
+    dir.Write("@PART2.PAK/B.WAD", b + " grown");
+    ASSERT_EQ(first.RebuildFile().message.str(), "");
+    ASSERT_EQ(first.RebuildLba().message.str(), "");
+
+    // The new TOC read against the rebuilt PAK alone gives every entry back.
+    kit::StepRunner second(plugin.Path(), dir.Path(), "NEW-PART1.PAK", dir.Path(), "NEW-PART.TOC");
+    ASSERT_EQ(second.ExtractLba().message.str(), "");
+    for (const LbaListEntry& entry : kit::ReadList(dir.File("NEW-PART.TOC-LBA.TXT"), 4))
+        EXPECT_EQ(entry.fileId, 1u) << entry.fileName << " lies in part 0";
+    ASSERT_EQ(second.ExtractFile().message.str(), "");
+    EXPECT_EQ(dir.Read("@NEW-PART1.PAK/A.WAD"), a);
+    EXPECT_EQ(dir.Read("@NEW-PART1.PAK/B.WAD"), b + " grown");
+    EXPECT_EQ(dir.Read("@NEW-PART1.PAK/C.WAD"), c);
 }

@@ -106,6 +106,20 @@ TEST_F(Nfsu2Zzdata, MissingPartsAndUnnumberedNamesAreErrors)
                       " is no numbered part; open a part such as ZZDATA0.BIN under its own name");
 }
 
+// The new ZDIR puts every entry into part 0, so the rebuilt big file must be
+// part 0: a later part opened as the big file is refused before any list.
+TEST_F(Nfsu2Zzdata, ALaterPartIsRefusedNamingPartZero)
+{
+    dir.Write("ZDIR.BIN", fixture::Zdir(WriteParts(dir, {{0, "a"}, {1, "b"}})));
+    dir.Write("ZZDATA10.BIN", "c");
+    for (const std::string big : {"ZZDATA1.BIN", "ZZDATA10.BIN"}) {
+        EXPECT_EQ(plugin.ExtractLba(dir.Path(), big, dir.Path(), "ZDIR.BIN").message,
+                  "Code 201q - Error!!! " + dir.File(big) + " is not the first part of its archive: the rebuild "
+                  "puts every entry into the first part, so open " + dir.File("ZZDATA0.BIN") + " as the big file");
+        EXPECT_FALSE(dir.Exists("ZDIR.BIN-LBA.TXT"));
+    }
+}
+
 TEST_F(Nfsu2Zzdata, DamagedEntriesEndInAnError)
 {
     const std::string damaged = "Code 101t - Error!!! damaged or truncated file " + dir.File("ZZDATA1.BIN") + ": ";

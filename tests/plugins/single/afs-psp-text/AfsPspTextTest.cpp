@@ -190,3 +190,24 @@ TEST_F(AfsPspText, RoundTripThroughTheFourSteps)
     }
     EXPECT_GT(kit::LoadU32LE(rebuilt, 8 * 2), secondAt + 1) << "the third entry moved by more than a sector";
 }
+
+// An entry whose stream holds nothing extracts empty and goes back as a
+// MODE3 head over a stream of nothing, its game bytes kept.
+TEST_F(AfsPspText, EmptyCompressedEntryRoundTripsEmpty)
+{
+    const std::string empty = Mode3Entry("", 0x2222, 0x66554433);
+    const std::uint32_t emptyAt = 16 + SectorsFor(compressed.size());
+    dir.Write("TEXT.AFS", MakeSectorTableAfs({{16, SectorsFor(compressed.size()), compressed}, {emptyAt, 1, empty}}));
+    const std::string problem =
+        afsfixture::CheckSectorRoundTrip({plugin.Path(), dir.Path(), "TEXT.AFS"}, [](const std::string&) {});
+    ASSERT_EQ(problem, "");
+    EXPECT_EQ(dir.Read("@NEW-TEXT.AFS/File000001.z2f"), "");
+
+    const std::string rebuilt = dir.Read("NEW-TEXT.AFS");
+    const std::size_t start = std::size_t{kit::LoadU32LE(rebuilt, 8)} * kSector;
+    ASSERT_LE(start + 32, rebuilt.size());
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, start), 0x2222u | 1u << 16);
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, start + 8), 0u);
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, start + 12), 0x66554433u);
+    EXPECT_EQ(rebuilt.substr(start + 32, 2), "\x78\xDA");
+}

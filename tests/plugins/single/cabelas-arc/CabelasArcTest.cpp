@@ -1,5 +1,6 @@
 #include "ArcFixture.h"
 #include "FixtureBytes.h"
+#include "ListFile.h"
 #include "PluginTestBase.h"
 #include "PluginUnderTest.h"
 #include "RoundTrip.h"
@@ -271,4 +272,26 @@ TEST_F(CabelasArc, RoundTripThroughTheFourSteps)
             std::ofstream(folder + "snd/b.at3", std::ios::binary | std::ios::app) << std::string(5000, 'g');
         });
     EXPECT_EQ(problem, "");
+}
+
+// A zlib entry that holds nothing, and one stored as nothing under the mark,
+// both extract empty and go back as a stream of nothing, which lists and
+// extracts empty again.
+TEST_F(CabelasArc, EmptyZlibEntriesRoundTripEmpty)
+{
+    auto records = sample.Records();
+    const std::string emptyStream = fixture::ZlibStream("");
+    records.push_back({6, 1, 5, static_cast<std::uint32_t>(emptyStream.size()), 1, "EMPTY.DAT", emptyStream});
+    records.push_back({7, 0, 6, 0, 1, "NOTHING.DAT"});
+    dir.Write("DATA.ARC", MakeArc(records));
+    const std::string problem = kit::CheckRoundTrip(
+        {plugin.Path(), dir.Path(), "DATA.ARC", "", {sample.plainA, sample.stored, sample.plainC, "", ""}},
+        [](const std::string&) {});
+    ASSERT_EQ(problem, "");
+    EXPECT_EQ(dir.Read("@NEW-DATA.ARC/EMPTY.DAT"), "");
+    EXPECT_EQ(dir.Read("@NEW-DATA.ARC/NOTHING.DAT"), "");
+    const auto relinked = kit::ReadList(dir.File("DATA.ARC-relink-LIB.TXT"), 5);
+    ASSERT_EQ(relinked.size(), 5u);
+    for (std::size_t i = 3; i < 5; ++i)
+        EXPECT_EQ(relinked[i].fileSize, emptyStream.size()) << relinked[i].fileName;
 }

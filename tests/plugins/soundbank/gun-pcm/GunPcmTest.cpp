@@ -78,6 +78,18 @@ TEST_F(GunPcm, Failures)
     EXPECT_EQ(Extract("BAD.DAT").message, "Code 101a - invalid file header " + dir.File("BAD.DAT"));
 }
 
+// The new table puts every entry into part 0, so the rebuilt WAD must be
+// part 0: a later part opened as the big file is refused before any list.
+TEST_F(GunPcm, ALaterPartIsRefusedNamingPartZero)
+{
+    dir.Write("SOUND.DAT", MakePdaw(kEntries));
+    dir.Write("SOUND1.WAD", std::string(0x800, 'b'));
+    EXPECT_EQ(plugin.ExtractLba(dir.Path(), "SOUND1.WAD", dir.Path(), "SOUND.DAT").message,
+              "Code 201q - Error!!! " + dir.File("SOUND1.WAD") + " is not the first part of its archive: the rebuild "
+              "puts every entry into the first part, so open " + dir.File("SOUND0.WAD") + " as the big file");
+    EXPECT_FALSE(dir.Exists("SOUND.DAT-LBA.TXT"));
+}
+
 TEST_F(GunPcm, HostileTablesEndInAnError)
 {
     const std::string valid = MakePdaw(kEntries);
