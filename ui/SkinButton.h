@@ -53,7 +53,8 @@ public:
     // As last drawn.
     bool IsPressed() const { return m_bIsPressed; }
 
-    // Disabling also hands the focus to the next control and ends the hover.
+    // Disabling a focused button hands the focus to the next control; disabling
+    // ends the hover.
     bool Enable(bool enable = true) override;
     void SetLabel(const wxString& label) override;
 

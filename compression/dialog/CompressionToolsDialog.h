@@ -96,6 +96,8 @@ private:
 
     void OnCommandButton(wxCommandEvent& event);
     void RunCommand(ToolCommand command);
+    // False when the command's output exists and the user keeps it.
+    bool MayWriteOutput(ToolCommand command, const ToolInputs& inputs);
     // Disables the commands, "Exit" and the running command's list.
     void DisableForCommand();
     void LayProgressBar(int upper);
@@ -126,6 +128,7 @@ private:
     ToolCommand m_running = ToolCommand::Iso2Cso;
     wxChoice* m_runningList = nullptr;
     std::string m_runningOutput;
+    wxString m_lastBox; // the running command's last box
     bool m_controlsDisabled = false;
     bool m_resultShown = false;
     bool m_busy = false;

@@ -12,12 +12,13 @@
 #include "MovieConversion.h"
 #include "MoviePlayer.h"
 #include "PathName.h"
-#include "ResourceFile.h"
 #include "ResourceImage.h"
 #include "SnapshotCommand.h"
+#include "UserFolders.h"
 #include "VideoStreamExtraction.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -89,7 +90,10 @@ private:
 
 int RunMediaPlayerDialog(wxWindow* parent)
 {
+    // On a fresh profile GStreamer first builds its registry, which takes seconds.
+    auto busy = std::make_unique<wxBusyCursor>();
     CMediaPlayerDialog dialog(parent);
+    busy.reset();
     return dialog.ShowModal();
 }
 
@@ -250,7 +254,7 @@ void CMediaPlayerDialog::PumpWhileBusy()
 
 std::string CMediaPlayerDialog::SnapshotBaseFolder() const
 {
-    return m_options.programFolder.empty() ? CResourceFile::GetProgramFolder() : m_options.programFolder;
+    return m_options.picturesFolder.empty() ? UserPicturesFolder() : m_options.picturesFolder;
 }
 
 void CMediaPlayerDialog::OnOpenClicked(wxCommandEvent&)

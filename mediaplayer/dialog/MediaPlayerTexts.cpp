@@ -60,12 +60,12 @@ std::string MediaOpenFilter()
     return "Media Files(all types)|" + patterns + "|All files (*.*)|*";
 }
 
-std::string SnapshotFolder(std::string_view programFolder)
+std::string SnapshotFolder(std::string_view picturesFolder)
 {
-    std::string folder(programFolder);
+    std::string folder(picturesFolder);
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    return folder + "SnapShot/";
+    return folder + "Kelvo/";
 }
 
 std::string SnapshotFileName(const std::tm& localTime, std::string_view extension)

@@ -26,8 +26,8 @@ std::string MediaOpenFilter();
 inline constexpr std::array<std::string_view, 5> kSnapshotFormats = {"bmp", "jpg", "png", "tif", "gif"};
 inline constexpr int kDefaultSnapshotFormat = 1;
 
-// "<programFolder>/SnapShot/"; programFolder may end with '/' or not.
-std::string SnapshotFolder(std::string_view programFolder);
+// "<picturesFolder>/Kelvo/"; picturesFolder may end with '/' or not.
+std::string SnapshotFolder(std::string_view picturesFolder);
 
 // "Image-<ddMMyyyy><HHmmss>.<extension>". The hours run 0 to 23: with a
 // 12-hour clock a morning and an evening snapshot would share a name and the

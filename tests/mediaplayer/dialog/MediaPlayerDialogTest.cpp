@@ -128,7 +128,7 @@ protected:
     void OpenDialog()
     {
         MediaPlayerOptions options;
-        options.programFolder = m_folder.Path();
+        options.picturesFolder = m_folder.Path();
         m_dialog = new CMediaPlayerDialog(nullptr, options);
         m_dialog->Show();
         ASSERT_TRUE(uitest::PumpUntil([this] { return m_dialog->IsShownOnScreen(); }));
@@ -222,7 +222,7 @@ TEST_F(MediaPlayerDialogTest, APspMovieIsConvertedPlayedPausedSoughtAndSnapped)
     m_dialog->OnSnapshot();
     const std::string shot = m_dialog->GetLastSnapshot();
     ASSERT_FALSE(shot.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text);
-    EXPECT_EQ(shot.rfind(m_folder.File("SnapShot/Image-"), 0), 0u) << shot;
+    EXPECT_EQ(shot.rfind(m_folder.File("Kelvo/Image-"), 0), 0u) << shot;
     EXPECT_EQ(shot.substr(shot.size() - 4), ".jpg");
     EXPECT_EQ(kit::ReadFile(shot).substr(0, 2), "\xFF\xD8");
     ASSERT_FALSE(m_boxes.empty());

@@ -48,8 +48,8 @@ TEST(MediaPlayerTextsTest, SnapshotNamesUseTheDateAndA24HourClock)
     // Twelve hours apart on the same day: two files, not one replacing the other.
     EXPECT_EQ(SnapshotFileName(At(7, 3, 2026, 21, 5, 2), "png"), "Image-07032026210502.png");
     EXPECT_EQ(SnapshotFileName(At(31, 12, 1999, 0, 0, 0), "gif"), "Image-31121999000000.gif");
-    EXPECT_EQ(SnapshotFolder("/opt/kelvo"), "/opt/kelvo/SnapShot/");
-    EXPECT_EQ(SnapshotFolder("/opt/kelvo/"), "/opt/kelvo/SnapShot/");
+    EXPECT_EQ(SnapshotFolder("/home/u/Pictures"), "/home/u/Pictures/Kelvo/");
+    EXPECT_EQ(SnapshotFolder("/home/u/Pictures/"), "/home/u/Pictures/Kelvo/");
 }
 
 TEST(MediaPlayerTextsTest, TimeTexts)
