@@ -29,6 +29,7 @@ class CThemedButton;
 class wxChoice;
 class wxControl;
 class wxRadioButton;
+class wxStaticBox;
 class wxStatusBar;
 namespace kelvo {
 class SortableListCtrl;
@@ -90,6 +91,7 @@ private:
 
     void BuildControls();
     void BuildStatusBar();
+    void FitControlsToTexts();
     void SetPane(StatusPane pane, const CString& text);
     void EnableCommands(const std::vector<ToolCommand>& enabled);
     ZcfMode ChosenMode() const;
@@ -115,6 +117,9 @@ private:
     wxChoice* m_zlfEndList = nullptr;
     wxRadioButton* m_modeButtons[3] = {};
     wxWindow* m_progressHost = nullptr;
+    wxStaticBox* m_listBox = nullptr;
+    wxStaticBox* m_groupBoxes[4] = {};
+    wxSize m_fitClientSize; // the client area above the status bar
     wxStatusBar* m_statusBar = nullptr;
     CUxThemeHelper m_themeHelper;
     CDibImage m_background;
