@@ -137,6 +137,10 @@ void RelinkerDialog::InitialiseState()
         button->SetThemeHelper(&m_themeHelper);
         button->SetStateIcons(iconId, CSkinButton::kNoIdleIcon);
         button->SetHoverCursor(hover);
+        // With its icon the caption may need more than the template's size.
+        wxSize least = button->GetMinSize();
+        least.IncTo(button->GetBestSize());
+        button->SetMinSize(least);
     }
     SetAffirmativeId(wxID_OK);
     SetDefaultItem(m_exit);

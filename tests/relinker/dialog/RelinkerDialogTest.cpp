@@ -6,6 +6,7 @@
 
 #include "RelinkerIds.h"
 
+#include "LayoutCheck.h"
 #include "MessageBoxes.h"
 #include "ScratchFolder.h"
 #include "SortableListCtrl.h"
@@ -407,6 +408,23 @@ TEST_F(RelinkerWindow, RowMenuAndBatchButtonsRunTheirCommandsOnTheList)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].style & wxICON_WARNING, 0);
     EXPECT_TRUE(Control(ids::kPosition)->IsEnabled());
+}
+
+// A refusal replaces the command's wait text in the status pane; the texts
+// of a loaded list (the Number column, the box titles, the panes) all fit.
+TEST_F(RelinkerWindow, ARefusedSaveHashLeavesThePanesShowingItStoppedAndEveryTextFits)
+{
+    LoadList("GAME.BIN-LBA.TXT", kThreeColumnList);
+    EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+    Command(ids::kSaveHash); // no checksums loaded yet
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Code 504 - ", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(dialog->StatusBar()->GetStatusText(ids::kPaneStatus), "Stopped: Code 504");
+    EXPECT_EQ(dialog->StatusBar()->GetStatusText(ids::kPanePercent), "0%");
+
+    // Its wait text, shown while it ran, fits too.
+    dialog->StatusBar()->SetStatusText("Please Wait...Saving Hash File", ids::kPaneStatus);
+    EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
 }
 
 // GTK's file chooser reports no path it was given without being shown, so
