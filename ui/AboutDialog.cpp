@@ -32,6 +32,9 @@ CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About
 {
     SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Not skipped: the button is placed by hand, and a lone child would
+    // otherwise be stretched over the whole box.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(false); });
     const int width = ConvertDialogToPixels(wxSize(kBoxWidth, 0)).x;
     m_pictureRect = wxRect(0, 0, width, width / 2);
     m_okButton = new CThemedButton(this, wxID_OK, "OK");
@@ -54,9 +57,6 @@ CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About
 
     Bind(wxEVT_PAINT, &CAboutDialog::OnPaint, this);
     Bind(wxEVT_CHAR_HOOK, &CAboutDialog::OnCharHook, this);
-    // Not skipped: the button is placed by hand, and a lone child would
-    // otherwise be stretched over the whole box.
-    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(false); });
 }
 
 void CAboutDialog::OnPaint(wxPaintEvent&)
