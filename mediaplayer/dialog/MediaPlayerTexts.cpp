@@ -75,17 +75,10 @@ std::string SnapshotFileName(const std::tm& localTime, std::string_view extensio
     return "Image-" + std::string(stamp) + "." + std::string(extension);
 }
 
-std::string PositionText(double seconds)
+std::string TimeText(double seconds)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%f", seconds);
-    return text;
-}
-
-std::string DurationText(double seconds)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", seconds);
+    std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
 }
 

@@ -34,10 +34,9 @@ std::string SnapshotFolder(std::string_view picturesFolder);
 // later one would replace the earlier.
 std::string SnapshotFileName(const std::tm& localTime, std::string_view extension);
 
-// The position edit: printf "%f".
-std::string PositionText(double seconds);
-// The duration edit: up to 15 significant digits.
-std::string DurationText(double seconds);
+// The position and the length edits, in one format side by side: seconds
+// with milliseconds, "3.341" beside "2.960".
+std::string TimeText(double seconds);
 
 // Seconds as a slider value: truncated, never negative.
 int WholeSeconds(double seconds);

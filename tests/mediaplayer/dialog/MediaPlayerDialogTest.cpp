@@ -11,7 +11,10 @@
 #include "UiTestSupport.h"
 #include "VideoSinkAspect.h"
 
+#include "LayoutCheck.h"
+
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
@@ -192,6 +195,12 @@ TEST_F(MediaPlayerDialogTest, APspMovieIsConvertedPlayedPausedSoughtAndSnapped)
     // The position reports reach the edit.
     ASSERT_TRUE(uitest::PumpUntil(
         [&] { return Control<wxTextCtrl>(CMediaPlayerDialog::kPositionEditId)->GetValue().Contains("."); }));
+    // Position and length side by side in one format, and every text of the window fits.
+    for (int edit : {CMediaPlayerDialog::kPositionEditId, CMediaPlayerDialog::kDurationEditId}) {
+        const wxString value = Control<wxTextCtrl>(edit)->GetValue();
+        EXPECT_TRUE(wxRegEx("^[0-9]+\\.[0-9]{3}$").Matches(value)) << value;
+    }
+    EXPECT_EQ(uitest::LayoutFaults(m_dialog), std::vector<std::string>{});
 
     m_dialog->OnPause();
     EXPECT_EQ(m_dialog->GetButtonStates(), ButtonsAfter(PlayerStep::Paused));

@@ -54,11 +54,12 @@ TEST(MediaPlayerTextsTest, SnapshotNamesUseTheDateAndA24HourClock)
 
 TEST(MediaPlayerTextsTest, TimeTexts)
 {
-    EXPECT_EQ(PositionText(1.5), "1.500000");
-    EXPECT_EQ(PositionText(0), "0.000000");
-    EXPECT_EQ(DurationText(0), "0");
-    EXPECT_EQ(DurationText(12.04), "12.04");
-    EXPECT_EQ(DurationText(1.0 / 3.0), "0.333333333333333");
+    // Position and length in one format.
+    EXPECT_EQ(TimeText(1.5), "1.500");
+    EXPECT_EQ(TimeText(0), "0.000");
+    EXPECT_EQ(TimeText(12.04), "12.040");
+    EXPECT_EQ(TimeText(1.0 / 3.0), "0.333");
+    EXPECT_EQ(TimeText(3.341), "3.341");
     EXPECT_EQ(WholeSeconds(12.99), 12);
     EXPECT_EQ(WholeSeconds(-1), 0);
     EXPECT_EQ(WholeSeconds(std::nan("")), 0);
