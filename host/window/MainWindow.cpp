@@ -100,8 +100,11 @@ MainWindow::MainWindow(const MainWindowOptions& options)
     BuildControls();
     BuildStatusBar();
     // The frame adds the menu and status bars to the client size itself.
-    const int panesWidth = m_minimumPanesWidth;
-    SetClientSize(std::max(Size(388, 0).x, panesWidth), m_busyPicture->GetRect().GetBottom() + 1 + At(0, 4).y);
+    const int width = std::max(Size(388, 0).x, m_minimumPanesWidth);
+    // Where the panes make the window wider, the log and its box take the room.
+    for (wxWindow* control : {m_logBox, static_cast<wxWindow*>(m_log)})
+        control->SetSize(control->GetSize() + wxSize(width - Size(388, 0).x, 0));
+    SetClientSize(width, m_busyPicture->GetRect().GetBottom() + 1 + At(0, 4).y);
     ShowBuiltInBackground();
     LoadProfile();
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
@@ -233,7 +236,7 @@ void MainWindow::BuildControls()
     m_soundList = new wxComboBox(m_panel, kIdSoundList, wxString(), At(212, 41), Size(172, 14), 0, nullptr, wxCB_READONLY);
     m_soundList->SetToolTip("Sound Dropdown List: Select the .Wav File");
 
-    new wxStaticBox(m_panel, wxID_ANY, "kelvor_tool_log", At(2, 90), Size(381, 126));
+    m_logBox = new wxStaticBox(m_panel, wxID_ANY, "kelvor_tool_log", At(2, 90), Size(381, 126));
     m_log = new CLogListBox(m_panel, kIdLogList, At(6, 102), Size(372, 107));
     m_log->SetTextStyle(kLogStyle);
 

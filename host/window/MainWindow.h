@@ -182,6 +182,7 @@ private:
     wxComboBox* m_pluginList = nullptr;
     wxComboBox* m_soundList = nullptr;
     CLogListBox* m_log = nullptr;
+    wxWindow* m_logBox = nullptr;
     CLogEdit m_logEdit;
     wxStaticText* m_textLine = nullptr;
     wxStaticText* m_entryLine = nullptr;
