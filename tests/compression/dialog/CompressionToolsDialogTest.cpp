@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -463,4 +464,28 @@ TEST_F(CompressionToolsWindow, Iso2DaxFillsItsRowBeforeTheDoneBox)
     EXPECT_EQ(atDoneBox[3], SizeText(kit::ReadFile(folder.File("game.dax")).size()).str());
     EXPECT_FALSE(atDoneBox[4].empty());
     EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+}
+
+// Tab, pressed as a user presses it, reaches the offered commands and
+// "Exit"; Enter on "Exit" closes the window.
+TEST_F(CompressionToolsWindow, TabReachesTheButtonsAndEnterPressesExit)
+{
+    folder.Write("game.iso", "x");
+    ASSERT_TRUE(Drop(folder.File("game.iso")));
+    dialog->LevelList()->SetFocus();
+    wxUIActionSimulator keys;
+    std::set<wxWindow*> reached;
+    for (int tabs = 0; tabs < 40; ++tabs) {
+        reached.insert(wxWindow::FindFocus());
+        keys.Char(WXK_TAB);
+        uitest::Pump(15);
+    }
+    for (ToolCommand command : {ToolCommand::Iso2Cso, ToolCommand::Iso2Dax})
+        EXPECT_TRUE(reached.count(dialog->CommandButton(command))) << ToolCommandCaption(command);
+    ASSERT_TRUE(reached.count(dialog->ExitButton()));
+
+    dialog->ExitButton()->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([this] { return wxWindow::FindFocus() == dialog->ExitButton(); }));
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !dialog->IsShown(); }));
 }

@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, AFailingExtractLbaIsShownLoggedAndLocksTheSteps)
     EXPECT_TRUE(window->BigButtonEnabled());
 }
 
-TEST_F(MainWindowTest, ClosingAppendsTheLogToTheStartFolder)
+TEST_F(MainWindowTest, ClosingAppendsTheLogToTheLogFolder)
 {
     Open();
     ASSERT_TRUE(window->ChoosePluginByText("psp Pursuit Force 4 *.PAK"));
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, ClosingAppendsTheLogToTheStartFolder)
     window->CloseProgram();
     window = nullptr;
     uitest::Pump();
-    const std::string log = start.Read("Kelvo_tool_log.txt");
+    const std::string log = start.Read("data/kelvo/Kelvo_tool_log.txt");
     EXPECT_NE(log.find("Date: ["), std::string::npos);
     EXPECT_NE(log.find("[1. Extract LBA]"), std::string::npos);
     EXPECT_NE(log.find("Code 101 - Error Opening"), std::string::npos);

@@ -24,6 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,32 @@ TEST_F(RelinkerWindow, ARefusedSaveHashLeavesThePanesShowingItStoppedAndEveryTex
     // Its wait text, shown while it ran, fits too.
     dialog->StatusBar()->SetStatusText("Please Wait...Saving Hash File", ids::kPaneStatus);
     EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+}
+
+// Tab, pressed as a user presses it, reaches every enabled button; Space presses the one reached.
+TEST_F(RelinkerWindow, TabReachesEveryButtonAndSpacePressesIt)
+{
+    LoadList("GAME.BIN-LBA.TXT", kThreeColumnList);
+    Control(ids::kOpen)->SetFocus();
+    wxUIActionSimulator keys;
+    std::set<int> reached;
+    for (int tabs = 0; tabs < 80; ++tabs) {
+        if (wxWindow* focus = wxWindow::FindFocus())
+            reached.insert(focus->GetId());
+        keys.Char(WXK_TAB);
+        uitest::Pump(15);
+    }
+    const std::initializer_list<int> buttons = {ids::kOpen,    ids::kSelect,  ids::kRelink,  ids::kLoad,    ids::kSave,
+                                                ids::kPosition, ids::kAdx2Wav, ids::kWav2Adx, int(wxID_OK)};
+    for (int id : buttons)
+        EXPECT_TRUE(reached.count(id)) << "button " << id << " never had the focus";
+
+    // Space on "Save" saves the list and says so.
+    boxes.clear();
+    Control(ids::kSave)->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([this] { return wxWindow::FindFocus() == Control(ids::kSave); }));
+    keys.Char(' ');
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !boxes.empty(); }, 3000));
 }
 
 // GTK's file chooser reports no path it was given without being shown, so
