@@ -1,23 +1,15 @@
 #include "TempFolder.h"
 
+#include "UserFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return {};
-}
 
 std::string ChooseFolder()
 {

@@ -222,8 +222,8 @@ ConversionResult ConvertIsoToDax(const ConversionRequest& request, OperationFeed
     result.outputLength = writer->Length();
     result.ratio = SavingRatioText(result.outputLength, result.inputLength);
     feedback.SetStatusText("Compression iso2dax Done !");
-    ShowBox(feedback, FormatString("Conversion iso2dax Done ! =>  %s", FileNameOf(request.outputPath).c_str()));
     if (request.observer)
         request.observer->ConversionDone(result);
+    ShowBox(feedback, FormatString("Conversion iso2dax Done ! =>  %s", FileNameOf(request.outputPath).c_str()));
     return result;
 }

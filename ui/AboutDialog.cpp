@@ -7,10 +7,11 @@
 
 namespace {
 
-// The box's layout in dialog units, in a small sans font.
-const wxSize kBoxSize{266, 137};
-const wxPoint kOkPosition{114, 30};
+// The box's width and the button's size in dialog units, in a small sans
+// font; the picture keeps its 2:1 shape across the width.
+constexpr int kBoxWidth = 266;
 const wxSize kOkSize{38, 14};
+constexpr int kStripMargin = 4; // dialog units above and below the button
 const wxPoint kCursorHotSpot{1, 1};
 
 } // namespace
@@ -31,10 +32,12 @@ CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About
 {
     SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetClientSize(ConvertDialogToPixels(kBoxSize));
-
-    m_okButton = new CThemedButton(this, wxID_OK, "OK", ConvertDialogToPixels(kOkPosition),
-                                   ConvertDialogToPixels(kOkSize));
+    // Not skipped: the button is placed by hand, and a lone child would
+    // otherwise be stretched over the whole box.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(false); });
+    const int width = ConvertDialogToPixels(wxSize(kBoxWidth, 0)).x;
+    m_pictureRect = wxRect(0, 0, width, width / 2);
+    m_okButton = new CThemedButton(this, wxID_OK, "OK");
     SetDefaultItem(m_okButton);
     SetAffirmativeId(wxID_OK);
     SetEscapeId(wxID_CANCEL);
@@ -45,26 +48,28 @@ CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About
     m_okButton->SetStateIcons(kOkIconId, CSkinButton::kNoIdleIcon);
     m_okButton->SetHoverCursor(LoadCursorResource(kHoverCursorId, kCursorHotSpot));
     m_okButton->SetFocus();
+    // The button, big enough for its icon and caption, centred in the strip.
+    wxSize okSize = ConvertDialogToPixels(kOkSize);
+    okSize.IncTo(m_okButton->GetBestSize());
+    const int margin = ConvertDialogToPixels(wxSize(0, kStripMargin)).y;
+    m_okButton->SetSize(wxRect(wxPoint((width - okSize.x) / 2, m_pictureRect.GetBottom() + 1 + margin), okSize));
+    SetClientSize(width, m_pictureRect.height + okSize.y + 2 * margin);
 
     Bind(wxEVT_PAINT, &CAboutDialog::OnPaint, this);
     Bind(wxEVT_CHAR_HOOK, &CAboutDialog::OnCharHook, this);
-    // Not skipped: the button is placed by hand, and a lone child would
-    // otherwise be stretched over the whole box.
-    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { Refresh(false); });
 }
 
 void CAboutDialog::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    const wxSize client = GetClientSize();
-    if (m_picture.IsEmpty() || client.x <= 0 || client.y <= 0) {
-        dc.SetBackground(wxBrush(GetBackgroundColour()));
-        dc.Clear();
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    const wxSize size = m_pictureRect.GetSize();
+    if (m_picture.IsEmpty() || size.x <= 0 || size.y <= 0)
         return;
-    }
-    if (!m_scaled.IsOk() || m_scaled.GetSize() != client)
-        m_scaled = wxBitmap(m_picture.GetBitmap().ConvertToImage().Scale(client.x, client.y, wxIMAGE_QUALITY_NORMAL));
-    dc.DrawBitmap(m_scaled, 0, 0, false);
+    if (!m_scaled.IsOk() || m_scaled.GetSize() != size)
+        m_scaled = wxBitmap(m_picture.GetBitmap().ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_NORMAL));
+    dc.DrawBitmap(m_scaled, m_pictureRect.GetTopLeft(), false);
 }
 
 void CAboutDialog::OnCharHook(wxKeyEvent& event)

@@ -1,6 +1,7 @@
 // The program's About box: a borderless modal window that shows one picture
-// (which carries the whole text) stretched over its client area, and an "OK"
-// button with an icon. OK, Enter and Escape close it.
+// (which carries the whole text) across its width, and an "OK" button with
+// an icon in a strip below it, so the button hides none of the text. OK,
+// Enter and Escape close it.
 #pragma once
 
 #include "DibImage.h"
@@ -21,6 +22,8 @@ public:
 
     CThemedButton* GetOkButton() const { return m_okButton; }
     bool HasPicture() const { return !m_picture.IsEmpty(); }
+    // Where the picture is drawn, in client coordinates.
+    wxRect PictureRect() const { return m_pictureRect; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -29,7 +32,8 @@ private:
     CThemedButton* m_okButton = nullptr;
     CUxThemeHelper m_themeHelper;
     CDibImage m_picture;
-    wxBitmap m_scaled; // the picture at the client size, made when the size changes
+    wxRect m_pictureRect;
+    wxBitmap m_scaled; // the picture at its rectangle's size, made when the size changes
 };
 
 // The program's cursor resource (a picture with its hot spot), or the hand.

@@ -14,3 +14,8 @@ using MessageBoxHook = std::function<int(const wxString& text, const wxString& c
 void SetMessageBoxHook(MessageBoxHook hook);
 
 int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style);
+
+// The status pane after a command that stopped with this box: "Stopped: "
+// and the box's code ("Code 504"), or "Stopped" for a box without one. The
+// box itself says the rest.
+wxString StoppedPaneText(const wxString& boxText);

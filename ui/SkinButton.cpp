@@ -143,13 +143,18 @@ bool CSkinButton::IsDefaultButton() const
 
 bool CSkinButton::Enable(bool enable)
 {
+    const bool focused = FindFocus() == this;
     if (!wxControl::Enable(enable))
         return false;
     if (!enable) {
-        if (wxWindow* next = NextTabItem(this))
-            next->SetFocus();
-        else if (GetParent())
-            GetParent()->SetFocus();
+        // Only a button that holds the focus hands it on: disabling another
+        // one must not pull the focus out of the control the user is in.
+        if (focused) {
+            if (wxWindow* next = NextTabItem(this))
+                next->SetFocus();
+            else if (GetParent())
+                GetParent()->SetFocus();
+        }
         m_bMouseDown = m_bKeyDown = m_bPushed = false;
         if (HasCapture())
             ReleaseMouse();

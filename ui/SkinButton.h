@@ -7,7 +7,8 @@
 // owner; a click sends wxEVT_BUTTON with the button's id to the parent, as a
 // push button does. A double click counts as two clicks.
 //
-// Every button of the program is flat and draws no focus rectangle. No window
+// Every button of the program is flat; the focused one shows a focus
+// rectangle, so the keyboard user sees which one Space or Enter presses. No window
 // of the program gives a button bitmaps, a check state, a popup menu, a link,
 // a tooltip, another image alignment or other colours, so none is built.
 #pragma once
@@ -53,7 +54,8 @@ public:
     // As last drawn.
     bool IsPressed() const { return m_bIsPressed; }
 
-    // Disabling also hands the focus to the next control and ends the hover.
+    // Disabling a focused button hands the focus to the next control; disabling
+    // ends the hover.
     bool Enable(bool enable = true) override;
     void SetLabel(const wxString& label) override;
 

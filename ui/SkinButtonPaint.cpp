@@ -4,6 +4,7 @@
 #include "SkinButtonLayout.h"
 
 #include <wx/dc.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -53,7 +54,9 @@ void CSkinButton::DrawItem(wxDC& dc)
         DrawButtonIcon(dc, !caption.empty(), item, captionRect, m_bIsPressed, m_bIsDisabled);
     if (!caption.empty())
         DrawButtonText(dc, caption, item, captionRect, m_bIsPressed, m_bIsDisabled);
-    // Flat buttons draw no focus rectangle.
+    // The button the keyboard would press shows it, as the desktop's buttons do.
+    if (m_bIsFocused && !m_bIsDisabled)
+        wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(item).Deflate(2));
 }
 
 unsigned CSkinButton::DrawBackground(wxDC& dc, wxRect& rect)

@@ -2,6 +2,7 @@
 
 #include "ByteOrder.h"
 #include "DisplayText.h"
+#include "TextFit.h"
 
 #include <wx/buffer.h>
 #include <wx/confbase.h>
@@ -44,8 +45,11 @@ SortableListCtrl::SortableListCtrl(wxWindow* parent, wxWindowID id, SortableRows
 {
     if (withCheckBoxes)
         EnableCheckBoxes(true);
-    for (int column = 0; column < m_rows.ColumnCount(); ++column)
-        InsertColumn(column, ToDisplayText(m_rows.Column(column).name), wxLIST_FORMAT_LEFT, m_rows.Column(column).width);
+    for (int column = 0; column < m_rows.ColumnCount(); ++column) {
+        // A column starts at least as wide as its title in this font.
+        const wxString title = ToDisplayText(m_rows.Column(column).name);
+        InsertColumn(column, title, wxLIST_FORMAT_LEFT, std::max(m_rows.Column(column).width, TextWidthFor(this, {title})));
+    }
 
     Bind(wxEVT_LIST_COL_CLICK, &SortableListCtrl::OnColumnClick, this);
     Bind(wxEVT_LIST_ITEM_CHECKED, &SortableListCtrl::OnItemChecked, this);
@@ -85,8 +89,11 @@ bool SortableListCtrl::SetColumns(std::string_view spec)
     if (!m_rows.SetColumns(spec))
         return false;
     DeleteAllColumns();
-    for (int column = 0; column < m_rows.ColumnCount(); ++column)
-        InsertColumn(column, ToDisplayText(m_rows.Column(column).name), wxLIST_FORMAT_LEFT, m_rows.Column(column).width);
+    for (int column = 0; column < m_rows.ColumnCount(); ++column) {
+        // A column starts at least as wide as its title in this font.
+        const wxString title = ToDisplayText(m_rows.Column(column).name);
+        InsertColumn(column, title, wxLIST_FORMAT_LEFT, std::max(m_rows.Column(column).width, TextWidthFor(this, {title})));
+    }
     RowsChanged();
     return true;
 }

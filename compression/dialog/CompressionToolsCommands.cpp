@@ -14,6 +14,8 @@
 #include <wx/choice.h>
 #include <wx/statusbr.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <climits>
@@ -105,11 +107,17 @@ void CompressionToolsDialog::RunCommand(ToolCommand command)
         m_fileList->RowsChanged();
     }
 
+    if (!MayWriteOutput(command, inputs)) {
+        SetPane(kPaneStatus, CString("Stopped: existing file kept"));
+        return;
+    }
+
     m_running = command;
     m_runningList = list;
     m_runningOutput = inputs.outputName;
     m_controlsDisabled = false;
     m_resultShown = false;
+    m_lastBox.clear();
     if (!ChecksBeforeDisabling(command))
         DisableForCommand();
 
@@ -117,6 +125,12 @@ void CompressionToolsDialog::RunCommand(ToolCommand command)
     if (result.Succeeded() && !m_resultShown)
         ShowResult(command, result);
     m_progressBar.reset();
+    if (!result.Succeeded()) {
+        // No output to name, no count to go on: the panes say the command stopped.
+        SetPane(kPaneFile, CString());
+        SetPane(kPaneBytes, CString());
+        m_statusBar->SetStatusText(StoppedPaneText(m_lastBox), kPaneStatus);
+    }
     // Every way out gives "Exit" and the command's list back; the command
     // buttons, once disabled, wait for the next drop.
     if (m_controlsDisabled) {
@@ -134,6 +148,20 @@ void CompressionToolsDialog::RunCommand(ToolCommand command)
         m_closeRequested = false;
         CallAfter([this] { Close(); });
     }
+}
+
+bool CompressionToolsDialog::MayWriteOutput(ToolCommand command, const ToolInputs& inputs)
+{
+    if (!WritesNewOutput(command))
+        return true;
+    const std::string path = inputs.folder + inputs.outputName;
+    struct stat info {};
+    // A folder is refused by the command itself.
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return true;
+    const int answer = ::ShowMessageBox(this, ToDisplayText(ReplaceQuestion(inputs.outputName).view()), GetTitle(),
+                                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    return answer == wxYES;
 }
 
 void CompressionToolsDialog::DisableForCommand()
@@ -209,6 +237,7 @@ void CompressionToolsDialog::OnClose(wxCloseEvent& event)
 
 void CompressionToolsDialog::ShowMessageBox(const CString& text, BoxIcon icon)
 {
+    m_lastBox = ToDisplayText(text.view());
     ::ShowMessageBox(this, ToDisplayText(text.view()), GetTitle(),
                      wxOK | (icon == BoxIcon::Warning ? wxICON_WARNING : wxICON_INFORMATION));
 }

@@ -7,6 +7,7 @@
 #include "PaneProgressBar.h"
 #include "ResourceImage.h"
 #include "SortableListCtrl.h"
+#include "TextFit.h"
 #include "ThemedButton.h"
 
 #include <wx/button.h>
@@ -91,8 +92,9 @@ CompressionToolsDialog::CompressionToolsDialog(wxWindow* parent)
     m_background.LoadFromResource(kBackgroundId);
 
     BuildControls();
+    FitControlsToTexts();
     BuildStatusBar();
-    const wxSize client = ConvertDialogToPixels(kClientSize);
+    const wxSize client = m_fitClientSize;
     const int barHeight = m_statusBar->GetBestSize().y;
     SetClientSize(client.x, client.y + barHeight);
     m_statusBar->SetSize(0, client.y, client.x, barHeight);
@@ -129,16 +131,18 @@ void CompressionToolsDialog::BuildControls()
     const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
     const wxCursor hoverCursor = LoadCursorResource(kHoverCursorId, kCursorHotSpot);
 
-    new wxStaticBox(this, wxID_ANY, "Drag and Drop Image or File into the list box", at(4, 2), size(375, 80));
+    m_listBox = new wxStaticBox(this, wxID_ANY, "Drag and Drop Image or File into the list box", at(4, 2), size(375, 80));
     m_fileList = new kelvo::SortableListCtrl(this, kIdFileList, m_rows, false, at(9, 13), size(365, 64));
     m_fileList->SetWindowStyleFlag(m_fileList->GetWindowStyleFlag() | wxLC_HRULES | wxLC_VRULES);
     m_fileList->SetColumns(kResultColumns);
     m_fileList->LoadColumnWidths(*wxConfigBase::Get());
 
-    new wxStaticBox(this, wxID_ANY, "Extract/Append zcf File", at(4, 84), size(90, 58));
-    new wxStaticBox(this, wxID_ANY, "compress/decompress file", at(97, 84), size(90, 58));
-    new wxStaticBox(this, wxID_ANY, "psp iso image", at(190, 84), size(90, 58));
-    new wxStaticBox(this, wxID_ANY, "dax/cso Compression Level", at(283, 84), size(96, 30));
+    const char* groupTitles[] = {"Extract/Append zcf File", "compress/decompress file", "psp iso image",
+                                 "dax/cso Compression Level"};
+    const int groupX[] = {4, 97, 190, 283};
+    for (int group = 0; group < 4; ++group)
+        m_groupBoxes[group] = new wxStaticBox(this, wxID_ANY, groupTitles[group], at(groupX[group], 84),
+                                              size(group == 3 ? 96 : 90, group == 3 ? 30 : 58));
 
     for (const CommandSpec& spec : kCommandSpecs) {
         const wxString caption = ToolCommandCaption(spec.command);
@@ -189,14 +193,71 @@ void CompressionToolsDialog::BuildControls()
     m_progressHost = new wxWindow(this, kIdProgressHost, at(4, 148), size(375, 12), wxBORDER_SUNKEN);
 }
 
+void CompressionToolsDialog::FitControlsToTexts()
+{
+    // The groups side by side, each control in its row at least as big as
+    // its text needs in this font; the list, the bar and the window follow.
+    const auto px = [this](int units) { return ConvertDialogToPixels(wxSize(units, units)); };
+    const int margin = px(4).x, inner = px(5).x, gap = px(2).x, rowGap = px(2).y;
+    const auto cmd = [this](ToolCommand command) { return static_cast<wxWindow*>(CommandButton(command)); };
+    const std::vector<std::vector<wxWindow*>> rows[4] = {
+        {{cmd(ToolCommand::ExtractFile), cmd(ToolCommand::AppendFile)}, {m_zlfEndList}},
+        {{cmd(ToolCommand::Zcf2Zdf), cmd(ToolCommand::Zdf2Zcf)}, {m_modeButtons[0]}, {m_modeButtons[1]}, {m_modeButtons[2]}},
+        {{cmd(ToolCommand::Iso2Cso), cmd(ToolCommand::Cso2Iso)}, {cmd(ToolCommand::Iso2Dax), cmd(ToolCommand::Dax2Iso)}},
+        {{m_levelList}},
+    };
+    int x = margin, bottom = 0;
+    const int top = m_groupBoxes[0]->GetPosition().y;
+    for (int group = 0; group < 4; ++group) {
+        wxStaticBox* box = m_groupBoxes[group];
+        int y = top + GetCharHeight() + rowGap, right = x + box->GetTextExtent(box->GetLabel()).x + 2 * inner;
+        for (const std::vector<wxWindow*>& row : rows[group]) {
+            int left = x + inner, height = 0;
+            for (wxWindow* control : row) {
+                wxSize size = control->GetSize();
+                size.IncTo(control->GetBestSize());
+                control->SetSize(wxRect(wxPoint(left, y), size));
+                left += size.x + gap;
+                height = std::max(height, size.y);
+            }
+            right = std::max(right, left - gap + inner);
+            y += height + rowGap;
+        }
+        const int boxBottom = std::max(box->GetRect().GetBottom(), y + rowGap);
+        box->SetSize(wxRect(wxPoint(x, top), wxPoint(right, boxBottom)));
+        bottom = std::max(bottom, boxBottom);
+        x = right + margin;
+    }
+    // "Exit" under the level box, as wide as it.
+    const wxRect levelBox = m_groupBoxes[3]->GetRect();
+    wxSize exitSize(levelBox.width, m_exitButton->GetSize().y);
+    exitSize.IncTo(m_exitButton->GetBestSize());
+    m_exitButton->SetSize(wxRect(wxPoint(levelBox.x, levelBox.GetBottom() + 1 + margin), exitSize));
+    bottom = std::max(bottom, m_exitButton->GetRect().GetBottom());
+
+    const int width = std::max(ConvertDialogToPixels(kClientSize).x, x);
+    const wxRect listBox = m_listBox->GetRect();
+    m_listBox->SetSize(listBox.x, listBox.y, width - 2 * listBox.x, listBox.height);
+    const wxRect list = m_fileList->GetRect();
+    m_fileList->SetSize(list.x, list.y, width - 2 * list.x, list.height);
+    const int hostHeight = m_progressHost->GetSize().y;
+    m_progressHost->SetSize(margin, bottom + 1 + margin, width - 2 * margin, hostHeight);
+    m_fitClientSize = wxSize(width, m_progressHost->GetRect().GetBottom() + 1 + margin);
+}
+
 void CompressionToolsDialog::BuildStatusBar()
 {
     m_statusBar = new wxStatusBar(this, wxID_ANY, 0);
     // 200, 150 and 170 pixels at 1.5 pixels per dialog unit, scaled to this
     // window's font; the status pane at least as wide as its longest wait text.
     const auto scaled = [this](int pixels) { return ConvertDialogToPixels(wxSize(pixels * 2 / 3, 0)).x; };
-    const int statusWidth = m_statusBar->GetTextExtent("DeCompression CSO2ISO, please Wait").x + 16;
-    const int widths[] = {scaled(200), scaled(150), std::max(scaled(170), statusWidth), -1};
+    const int widths[] = {
+        scaled(200),
+        std::max(scaled(150), TextWidthFor(m_statusBar, {"9999999999 bytes", "9999999 Frames"})),
+        std::max(scaled(170), TextWidthFor(m_statusBar, {"DeCompression CSO2ISO, please Wait",
+                                                         "Stopped: existing file kept"})),
+        -1,
+    };
     m_statusBar->SetFieldsCount(4, widths);
     m_statusBar->SetBackgroundColour(kStatusBarColour);
     SetPane(kPanePercent, "0%");

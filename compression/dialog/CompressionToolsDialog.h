@@ -29,6 +29,7 @@ class CThemedButton;
 class wxChoice;
 class wxControl;
 class wxRadioButton;
+class wxStaticBox;
 class wxStatusBar;
 namespace kelvo {
 class SortableListCtrl;
@@ -90,12 +91,15 @@ private:
 
     void BuildControls();
     void BuildStatusBar();
+    void FitControlsToTexts();
     void SetPane(StatusPane pane, const CString& text);
     void EnableCommands(const std::vector<ToolCommand>& enabled);
     ZcfMode ChosenMode() const;
 
     void OnCommandButton(wxCommandEvent& event);
     void RunCommand(ToolCommand command);
+    // False when the command's output exists and the user keeps it.
+    bool MayWriteOutput(ToolCommand command, const ToolInputs& inputs);
     // Disables the commands, "Exit" and the running command's list.
     void DisableForCommand();
     void LayProgressBar(int upper);
@@ -113,6 +117,9 @@ private:
     wxChoice* m_zlfEndList = nullptr;
     wxRadioButton* m_modeButtons[3] = {};
     wxWindow* m_progressHost = nullptr;
+    wxStaticBox* m_listBox = nullptr;
+    wxStaticBox* m_groupBoxes[4] = {};
+    wxSize m_fitClientSize; // the client area above the status bar
     wxStatusBar* m_statusBar = nullptr;
     CUxThemeHelper m_themeHelper;
     CDibImage m_background;
@@ -126,6 +133,7 @@ private:
     ToolCommand m_running = ToolCommand::Iso2Cso;
     wxChoice* m_runningList = nullptr;
     std::string m_runningOutput;
+    wxString m_lastBox; // the running command's last box
     bool m_controlsDisabled = false;
     bool m_resultShown = false;
     bool m_busy = false;

@@ -175,6 +175,16 @@ std::string OutputNameFor(ToolCommand command, const ToolInputs& inputs)
     return inputs.outputName;
 }
 
+bool WritesNewOutput(ToolCommand command)
+{
+    return command != ToolCommand::AppendFile;
+}
+
+CString ReplaceQuestion(const std::string& outputName)
+{
+    return FormatString("%s already exists.\nReplace it?", outputName.c_str());
+}
+
 ConversionResult RunToolCommand(ToolCommand command, const ToolInputs& inputs, Mode3HeaderStore& store,
                                 OperationFeedback& feedback, ConversionObserver* observer)
 {

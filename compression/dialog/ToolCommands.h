@@ -82,6 +82,12 @@ struct ToolInputs {
 // writes the input's title with ".dax" whatever the drop proposed.
 std::string OutputNameFor(ToolCommand command, const ToolInputs& inputs);
 
+// Every command but "Append File" (which adds to the ZLF it was given)
+// writes a file of the output's name: one that exists is replaced only
+// when the user says so.
+bool WritesNewOutput(ToolCommand command);
+CString ReplaceQuestion(const std::string& outputName);
+
 // Runs the command's core on folder + input name and folder + output name.
 // The core shows its own status texts, progress and boxes through feedback.
 // The image conversions also report to observer.

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-std::string LogFilePath(const std::string& startFolder)
+std::string LogFilePath(const std::string& logFolder)
 {
-    return startFolder + "Kelvo_tool_log.txt";
+    return logFolder + "Kelvo_tool_log.txt";
 }
 
-bool AppendLogFile(const std::string& startFolder, const CString& logText, std::time_t now)
+bool AppendLogFile(const std::string& logFolder, const CString& logText, std::time_t now)
 {
-    std::FILE* file = std::fopen(LogFilePath(startFolder).c_str(), "ab");
+    std::FILE* file = std::fopen(LogFilePath(logFolder).c_str(), "ab");
     if (!file)
         return false;
     bool written = true;

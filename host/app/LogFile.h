@@ -1,4 +1,4 @@
-// The log file "Kelvo_tool_log.txt" in the folder that was current at start:
+// The log file "Kelvo_tool_log.txt" in the user's data folder:
 // every close and every hide to the tray appends the log text under a date line.
 #pragma once
 
@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-std::string LogFilePath(const std::string& startFolder);
+std::string LogFilePath(const std::string& logFolder);
 
 // Appends "Date: [dd/MM/yyyy]", a line of stars and the text (CRLF line ends);
 // an empty text appends nothing. False when the file cannot be opened or written.
-bool AppendLogFile(const std::string& startFolder, const CString& logText, std::time_t now);
+bool AppendLogFile(const std::string& logFolder, const CString& logText, std::time_t now);

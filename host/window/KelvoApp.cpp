@@ -2,28 +2,13 @@
 #include "MainWindow.h"
 
 #include "ResourceFile.h"
+#include "UserFolders.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
 #include <chrono>
-#include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-std::string CurrentFolder()
-{
-    char buffer[4096];
-    if (!::getcwd(buffer, sizeof buffer)) {
-        std::perror("_getcwd error");
-        return {};
-    }
-    return std::string(buffer) + "/";
-}
-
-} // namespace
 
 // Long loops call this many times a second; the window only needs a turn of
 // its event loop every few tens of milliseconds to stay alive.
@@ -49,7 +34,7 @@ public:
         options.programFolder = CResourceFile::GetProgramFolder() + "/";
         options.pluginFolder = options.programFolder + "Kelvo-Plugins/";
         options.quickLaunchFolder = options.programFolder + "Quick-Launch/";
-        options.startFolder = CurrentFolder();
+        options.logFolder = UserDataFolder();
         auto* window = new MainWindow(options);
         window->Show();
         return true;

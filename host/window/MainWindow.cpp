@@ -13,6 +13,7 @@
 #include "PaneProgressBar.h"
 #include "SideBarMenu.h"
 #include "TempFolder.h"
+#include "TextFit.h"
 #include "ThemedButton.h"
 #include "UxThemeHelper.h"
 
@@ -26,6 +27,8 @@
 #include <wx/splash.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,7 +99,12 @@ MainWindow::MainWindow(const MainWindowOptions& options)
     BuildMenus();
     BuildControls();
     BuildStatusBar();
-    SetClientSize(Size(388, 290) + wxSize(0, GetStatusBar()->GetSize().y));
+    // The frame adds the menu and status bars to the client size itself.
+    const int width = std::max(Size(388, 0).x, m_minimumPanesWidth);
+    // Where the panes make the window wider, the log and its box take the room.
+    for (wxWindow* control : {m_logBox, static_cast<wxWindow*>(m_log)})
+        control->SetSize(control->GetSize() + wxSize(width - Size(388, 0).x, 0));
+    SetClientSize(width, m_busyPicture->GetRect().GetBottom() + 1 + At(0, 4).y);
     ShowBuiltInBackground();
     LoadProfile();
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
@@ -228,14 +236,22 @@ void MainWindow::BuildControls()
     m_soundList = new wxComboBox(m_panel, kIdSoundList, wxString(), At(212, 41), Size(172, 14), 0, nullptr, wxCB_READONLY);
     m_soundList->SetToolTip("Sound Dropdown List: Select the .Wav File");
 
-    new wxStaticBox(m_panel, wxID_ANY, "kelvor_tool_log", At(2, 90), Size(381, 126));
+    m_logBox = new wxStaticBox(m_panel, wxID_ANY, "kelvor_tool_log", At(2, 90), Size(381, 126));
     m_log = new CLogListBox(m_panel, kIdLogList, At(6, 102), Size(372, 107));
     m_log->SetTextStyle(kLogStyle);
 
-    m_textLine = new wxStaticText(m_panel, kIdTextLine, wxString(), At(14, 250), Size(360, 9));
-    m_entryLine = new wxStaticText(m_panel, kIdEntryLine, wxString(), At(14, 261), Size(360, 9));
-    m_busyPicture = new CBusyPicture(m_panel, kIdBusyPicture, At(165, 274), Size(11, 9));
+    // The two text lines and the busy picture follow the log box closely,
+    // each line as tall as the font.
+    const int lineHeight = m_panel->GetCharHeight() + 2;
+    const int linesTop = At(0, 219).y;
+    m_textLine = new wxStaticText(m_panel, kIdTextLine, wxString(), wxPoint(At(14, 0).x, linesTop),
+                                  wxSize(Size(360, 0).x, lineHeight), wxST_NO_AUTORESIZE);
+    m_entryLine = new wxStaticText(m_panel, kIdEntryLine, wxString(), wxPoint(At(14, 0).x, linesTop + lineHeight),
+                                   wxSize(Size(360, 0).x, lineHeight), wxST_NO_AUTORESIZE);
+    m_busyPicture = new CBusyPicture(m_panel, kIdBusyPicture, wxPoint(At(165, 0).x, linesTop + 2 * lineHeight + 2),
+                                     Size(11, 9));
 
+    GrowBoxesAroundControls(m_panel);
     SetDropTarget(new DroppedFiles(this));
     m_panel->Bind(wxEVT_RIGHT_DOWN, &MainWindow::OnRightDown, this);
 }
@@ -243,8 +259,21 @@ void MainWindow::BuildControls()
 void MainWindow::BuildStatusBar()
 {
     wxStatusBar* bar = CreateStatusBar(8);
-    const int widths[] = {160, 90, 150, 25, 5, 5, 60, -1};
+    // Each pane as wide as the longest text it shows; the file name takes the rest.
+    const int widths[] = {
+        -1,
+        TextWidthFor(bar, {"999999999999 bytes", "999999 Files"}),
+        TextWidthFor(bar, {"Rebuilding Files, please Wait", "Extracting Files, please Wait", "Rebuilding FILES done "}),
+        TextWidthFor(bar, {"99999"}),
+        TextWidthFor(bar, {"9"}),
+        TextWidthFor(bar, {"99"}),
+        TextWidthFor(bar, {"Plugins: 999", "Idle"}),
+        TextWidthFor(bar, {"100%"}),
+    };
     bar->SetStatusWidths(8, widths);
+    m_minimumPanesWidth = TextWidthFor(bar, {"NEW-XXXXXXXXXXXX.XXX"});
+    for (int width : widths)
+        m_minimumPanesWidth += std::max(width, 0);
     bar->SetStatusText("Idle", static_cast<int>(StatusPane::Plugins));
     bar->SetStatusText("  0%", static_cast<int>(StatusPane::LastEnd));
 }

@@ -39,7 +39,7 @@ struct WavePlayer;
 
 struct MainWindowOptions {
     std::string pluginFolder;  // "Kelvo-Plugins" beside the program, ending with '/'
-    std::string startFolder;   // where the log file goes, ending with '/'
+    std::string logFolder;     // where the log file goes (made on first write), ending with '/'
     std::string quickLaunchFolder; // "Quick-Launch" beside the program, ending with '/'
     std::string programFolder; // the program's own folder (help file), ending with '/'
     std::string profilePath;   // the settings file
@@ -137,6 +137,10 @@ private:
     void ApplyStyleChecks();
     void ReloadQuickLaunch();
     void WaitWhileRunning(long pid);
+    // Opens a file, folder or link with the desktop's program for it; a box
+    // says so when nothing could open it.
+    void OpenWithDesktop(const std::string& target);
+    void ReportNotOpened(const std::string& target);
     void OnPaintBackground(wxPaintEvent& event);
 
     void ForgetPlugin();
@@ -178,6 +182,7 @@ private:
     wxComboBox* m_pluginList = nullptr;
     wxComboBox* m_soundList = nullptr;
     CLogListBox* m_log = nullptr;
+    wxWindow* m_logBox = nullptr;
     CLogEdit m_logEdit;
     wxStaticText* m_textLine = nullptr;
     wxStaticText* m_entryLine = nullptr;
@@ -188,4 +193,5 @@ private:
     std::unique_ptr<KelvoTrayIcon> m_tray;
     std::unique_ptr<CPaneProgressBar> m_progressBar;
     int m_progressShown = -1;
+    int m_minimumPanesWidth = 0; // the status panes' texts side by side
 };

@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "WindowText.h"
 
+#include "FolderCreation.h"
 #include "LogFile.h"
 #include "RectAnimation.h"
 
@@ -35,9 +36,10 @@ void MainWindow::OnShowHideLog(wxCommandEvent& event)
 
 bool MainWindow::AppendLogToFile()
 {
-    if (AppendLogFile(m_options.startFolder, m_logEdit.GetText(), std::time(nullptr)))
+    MakeDirectories(m_options.logFolder);
+    if (AppendLogFile(m_options.logFolder, m_logEdit.GetText(), std::time(nullptr)))
         return true;
-    const CString message = FormatString("Code 700 - Error Opening %s", LogFilePath(m_options.startFolder).c_str());
+    const CString message = FormatString("Code 700 - Error Opening %s", LogFilePath(m_options.logFolder).c_str());
     AddLogLine(message);
     ::ShowMessageBox(this, ToScreen(message), kProgramTitle, wxOK | wxICON_WARNING);
     return false;
@@ -45,7 +47,7 @@ bool MainWindow::AppendLogToFile()
 
 void MainWindow::OnSaveClearLog(wxCommandEvent&)
 {
-    const std::string path = LogFilePath(m_options.startFolder);
+    const std::string path = LogFilePath(m_options.logFolder);
     const int answer = ::ShowMessageBox(
         this, "Are you sure you want to \n[Clear & Delete log file]=Yes ?\n[Clear & Save   log file]=No  ?", kProgramTitle,
         wxYES_NO | wxICON_WARNING);
@@ -55,14 +57,15 @@ void MainWindow::OnSaveClearLog(wxCommandEvent&)
         std::remove(path.c_str());
         return;
     }
-    if (!AppendLogFile(m_options.startFolder, m_logEdit.GetText(), std::time(nullptr))) {
+    MakeDirectories(m_options.logFolder);
+    if (!AppendLogFile(m_options.logFolder, m_logEdit.GetText(), std::time(nullptr))) {
         const CString message = FormatString("Code 800 - Error Opening %s", path.c_str());
         AddLogLine(message);
         ::ShowMessageBox(this, ToScreen(message), kProgramTitle, wxOK | wxICON_WARNING);
         return;
     }
     m_logEdit.Empty();
-    wxLaunchDefaultApplication(wxString::FromUTF8(path));
+    OpenWithDesktop(path);
 }
 
 void MainWindow::OnHideToTray(wxCommandEvent&)

@@ -6,6 +6,7 @@
 #include "ControlIds.h"
 #include "MessageBoxes.h"
 #include "SideBarMenu.h"
+#include "WindowText.h"
 
 #include "FolderCreation.h"
 #include "MessagePump.h"
@@ -17,7 +18,11 @@
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/process.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +36,20 @@ bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+// Reports the exit status of a program started without waiting for it.
+class LaunchedProcess : public wxProcess {
+public:
+    explicit LaunchedProcess(std::function<void(int status)> onEnd) : m_onEnd(std::move(onEnd)) {}
+    void OnTerminate(int, int status) override
+    {
+        m_onEnd(status);
+        delete this;
+    }
+
+private:
+    std::function<void(int)> m_onEnd;
+};
 
 } // namespace
 
@@ -63,7 +82,7 @@ void MainWindow::StartQuickLaunch(std::size_t number)
     const QuickLaunchEntry& entry = m_quickLaunch[number - 1];
     const std::string path = entry.folder + entry.fileName;
     if (EndsWith(entry.fileName, ".desktop")) {
-        wxLaunchDefaultApplication(wxString::FromUTF8(path));
+        OpenWithDesktop(path);
         return;
     }
     // Started directly, never through a shell, in its own folder.
@@ -71,7 +90,36 @@ void MainWindow::StartQuickLaunch(std::size_t number)
     environment.cwd = wxString::FromUTF8(entry.folder);
     const char* argv[] = {path.c_str(), nullptr};
     const long pid = wxExecute(argv, wxEXEC_ASYNC, nullptr, &environment);
+    if (pid <= 0) {
+        ReportNotOpened(path);
+        return;
+    }
     WaitWhileRunning(pid);
+}
+
+void MainWindow::OpenWithDesktop(const std::string& target)
+{
+    // xdg-open's exit status says whether a viewer, browser or file manager
+    // took the target; the window does not wait for it.
+    wxWeakRef<MainWindow> window(this);
+    auto* process = new LaunchedProcess([window, target](int status) {
+        if (status != 0 && window)
+            window->ReportNotOpened(target);
+    });
+    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    if (wxExecute(argv, wxEXEC_ASYNC, process) <= 0) {
+        delete process;
+        ReportNotOpened(target);
+    }
+}
+
+void MainWindow::ReportNotOpened(const std::string& target)
+{
+    const CString message = FormatString("Code 0900 - Nothing could open %s. Install a web browser or file viewer "
+                                         "(xdg-open starts it), or open it by hand.",
+                                         target.c_str());
+    AddLogLine(message);
+    ::ShowMessageBox(this, ToScreen(message), kProgramTitle, wxOK | wxICON_WARNING);
 }
 
 void MainWindow::WaitWhileRunning(long pid)
@@ -89,19 +137,19 @@ void MainWindow::OnAddonFolder(wxCommandEvent& event)
     const std::string folder =
         event.GetId() == kCmdAddonPlugins ? m_options.pluginFolder : m_options.quickLaunchFolder;
     MakeDirectories(folder);
-    wxLaunchDefaultApplication(wxString::FromUTF8(folder));
+    OpenWithDesktop(folder);
 }
 
 void MainWindow::OnHelp(wxCommandEvent&)
 {
-    wxLaunchDefaultApplication(wxString::FromUTF8(m_options.programFolder + "Kelvo.html"));
+    OpenWithDesktop(m_options.programFolder + "Kelvo.html");
 }
 
 void MainWindow::OnLink(wxCommandEvent& event)
 {
     // Both links lead to our own help page.
     const char* anchor = event.GetId() == kCmdTutorial ? "#tutorial" : "#plugins";
-    wxLaunchDefaultBrowser("file://" + wxString::FromUTF8(m_options.programFolder) + "Kelvo.html" + anchor);
+    OpenWithDesktop("file://" + m_options.programFolder + "Kelvo.html" + anchor);
 }
 
 void MainWindow::OnToolDialog(wxCommandEvent& event)

@@ -155,7 +155,10 @@ void MainWindow::SetProgress(int percent)
 
 void MainWindow::ShowFileName(const CString& name)
 {
-    SetPaneText(StatusPane::File, name);
+    // Some steps report a whole path: the pane shows the file's name, which fits.
+    const std::string& text = name.str();
+    const std::size_t slash = text.rfind('/');
+    SetPaneText(StatusPane::File, slash == std::string::npos ? name : CString(text.substr(slash + 1).c_str()));
 }
 
 void MainWindow::ShowAmount(const CString& text)

@@ -11,6 +11,8 @@ public:
     // Shows the picture and starts turning it; Stop hides it again.
     void Start();
     void Stop();
+    // A picture: the keyboard passes it by.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -23,6 +25,7 @@ private:
 class CDonePicture : public wxControl {
 public:
     CDonePicture(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent& event);

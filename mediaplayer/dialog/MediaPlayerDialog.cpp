@@ -12,12 +12,14 @@
 #include "MovieConversion.h"
 #include "MoviePlayer.h"
 #include "PathName.h"
-#include "ResourceFile.h"
 #include "ResourceImage.h"
 #include "SnapshotCommand.h"
+#include "TextFit.h"
+#include "UserFolders.h"
 #include "VideoStreamExtraction.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -89,7 +91,10 @@ private:
 
 int RunMediaPlayerDialog(wxWindow* parent)
 {
+    // On a fresh profile GStreamer first builds its registry, which takes seconds.
+    auto busy = std::make_unique<wxBusyCursor>();
     CMediaPlayerDialog dialog(parent);
+    busy.reset();
     return dialog.ShowModal();
 }
 
@@ -200,14 +205,30 @@ void CMediaPlayerDialog::CreateControls()
                                                               m_positionEdit, m_durationEdit, m_widthEdit,
                                                               m_heightEdit})
         FitHeight(control);
-    // The check boxes' labels need more room in GTK's theme: each gets its
-    // own width, the second right after the first.
-    m_loopCheck->SetSize(m_loopCheck->GetBestSize().x, -1);
-    m_aspectCheck->SetSize(m_loopCheck->GetRect().GetRight() + 4, -1, m_aspectCheck->GetBestSize().x, -1);
-    // The position slider runs along the bottom edge.
-    const int bottom = m_positionSlider->GetRect().GetBottom() + 1;
-    if (bottom > kClientHeight)
-        SetClientSize(kClientWidth, bottom);
+    // Right of the volume box the row flows: the check boxes as wide as their
+    // labels, then the four edits as wide as the longest value each shows.
+    const int gap = Units(4, 0).x;
+    int x = Units(391, 0).x + gap; // the volume box's right edge
+    const std::pair<wxWindow*, wxString> row[] = {
+        {m_loopCheck, wxString()}, {m_aspectCheck, wxString()}, {m_positionEdit, "99999.999"},
+        {m_durationEdit, "99999.999"}, {m_widthEdit, "9999"}, {m_heightEdit, "9999"},
+    };
+    for (const auto& [control, sample] : row) {
+        const int width = sample.empty() ? control->GetBestSize().x : TextWidthFor(control, {sample}) + gap;
+        control->SetSize(x, -1, width, -1);
+        x += width + (sample.empty() ? gap : 0);
+    }
+    GrowBoxesAroundControls(this);
+    // The position slider runs along the bottom edge, under the whole row.
+    int rowBottom = 0;
+    for (wxWindow* child : GetChildren())
+        if (child != m_positionSlider && !child->IsTopLevel())
+            rowBottom = std::max(rowBottom, child->GetRect().GetBottom() + 1);
+    const int width = std::max(kClientWidth, x);
+    m_positionSlider->SetSize(0, rowBottom, width, m_positionSlider->GetSize().y);
+    const int bottom = std::max(kClientHeight, m_positionSlider->GetRect().GetBottom() + 1);
+    if (bottom > kClientHeight || width > kClientWidth)
+        SetClientSize(width, bottom);
 }
 
 PlayerButtons CMediaPlayerDialog::GetButtonStates() const
@@ -227,8 +248,8 @@ void CMediaPlayerDialog::ApplyButtons(PlayerStep step)
 
 void CMediaPlayerDialog::ShowMembers()
 {
-    m_durationEdit->ChangeValue(DurationText(m_duration));
-    m_positionEdit->ChangeValue(DurationText(m_position));
+    m_durationEdit->ChangeValue(TimeText(m_duration));
+    m_positionEdit->ChangeValue(TimeText(m_position));
     m_widthEdit->ChangeValue(wxString::Format("%d", m_videoWidth));
     m_heightEdit->ChangeValue(wxString::Format("%d", m_videoHeight));
 }
@@ -250,7 +271,7 @@ void CMediaPlayerDialog::PumpWhileBusy()
 
 std::string CMediaPlayerDialog::SnapshotBaseFolder() const
 {
-    return m_options.programFolder.empty() ? CResourceFile::GetProgramFolder() : m_options.programFolder;
+    return m_options.picturesFolder.empty() ? UserPicturesFolder() : m_options.picturesFolder;
 }
 
 void CMediaPlayerDialog::OnOpenClicked(wxCommandEvent&)
@@ -409,7 +430,7 @@ void CMediaPlayerDialog::OnPositionChanged(double seconds)
 {
     m_positionSlider->SetValue(std::min(WholeSeconds(seconds), m_positionSlider->GetMax()));
     PumpMessages();
-    m_positionEdit->ChangeValue(PositionText(seconds));
+    m_positionEdit->ChangeValue(TimeText(seconds));
 }
 
 void CMediaPlayerDialog::OnAspectRatio(wxCommandEvent&)

@@ -25,8 +25,9 @@ class wxTextCtrl;
 int RunMediaPlayerDialog(wxWindow* parent);
 
 struct MediaPlayerOptions {
-    // Where "SnapShot" lies; empty means the folder of the running program.
-    std::string programFolder;
+    // The pictures folder the snapshots' "Kelvo" folder lies in; empty means
+    // the user's pictures folder.
+    std::string picturesFolder;
 };
 
 class CMediaPlayerDialog : public wxDialog {

@@ -60,12 +60,12 @@ std::string MediaOpenFilter()
     return "Media Files(all types)|" + patterns + "|All files (*.*)|*";
 }
 
-std::string SnapshotFolder(std::string_view programFolder)
+std::string SnapshotFolder(std::string_view picturesFolder)
 {
-    std::string folder(programFolder);
+    std::string folder(picturesFolder);
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    return folder + "SnapShot/";
+    return folder + "Kelvo/";
 }
 
 std::string SnapshotFileName(const std::tm& localTime, std::string_view extension)
@@ -75,17 +75,10 @@ std::string SnapshotFileName(const std::tm& localTime, std::string_view extensio
     return "Image-" + std::string(stamp) + "." + std::string(extension);
 }
 
-std::string PositionText(double seconds)
+std::string TimeText(double seconds)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%f", seconds);
-    return text;
-}
-
-std::string DurationText(double seconds)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", seconds);
+    std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
 }
 

@@ -26,18 +26,17 @@ std::string MediaOpenFilter();
 inline constexpr std::array<std::string_view, 5> kSnapshotFormats = {"bmp", "jpg", "png", "tif", "gif"};
 inline constexpr int kDefaultSnapshotFormat = 1;
 
-// "<programFolder>/SnapShot/"; programFolder may end with '/' or not.
-std::string SnapshotFolder(std::string_view programFolder);
+// "<picturesFolder>/Kelvo/"; picturesFolder may end with '/' or not.
+std::string SnapshotFolder(std::string_view picturesFolder);
 
 // "Image-<ddMMyyyy><HHmmss>.<extension>". The hours run 0 to 23: with a
 // 12-hour clock a morning and an evening snapshot would share a name and the
 // later one would replace the earlier.
 std::string SnapshotFileName(const std::tm& localTime, std::string_view extension);
 
-// The position edit: printf "%f".
-std::string PositionText(double seconds);
-// The duration edit: up to 15 significant digits.
-std::string DurationText(double seconds);
+// The position and the length edits, in one format side by side: seconds
+// with milliseconds, "3.341" beside "2.960".
+std::string TimeText(double seconds);
 
 // Seconds as a slider value: truncated, never negative.
 int WholeSeconds(double seconds);

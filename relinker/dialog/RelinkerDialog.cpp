@@ -137,6 +137,10 @@ void RelinkerDialog::InitialiseState()
         button->SetThemeHelper(&m_themeHelper);
         button->SetStateIcons(iconId, CSkinButton::kNoIdleIcon);
         button->SetHoverCursor(hover);
+        // With its icon the caption may need more than the template's size.
+        wxSize least = button->GetMinSize();
+        least.IncTo(button->GetBestSize());
+        button->SetMinSize(least);
     }
     SetAffirmativeId(wxID_OK);
     SetDefaultItem(m_exit);
@@ -242,6 +246,12 @@ void RelinkerDialog::ClearTickBoxes()
 
 void RelinkerDialog::ShowOutcome(const CommandOutcome& outcome)
 {
+    // Every command ends here: a refusal or failure replaces its wait text,
+    // and so does a success whose core left one.
+    if (!outcome.ok && outcome.box != CommandOutcome::Box::None)
+        m_statusBar->SetStatusText(StoppedPaneText(ToDisplayText(outcome.text)), ids::kPaneStatus);
+    else if (m_statusBar->GetStatusText(ids::kPaneStatus).StartsWith("Please Wait"))
+        m_statusBar->SetStatusText(outcome.ok ? "Done" : "Stopped", ids::kPaneStatus);
     if (outcome.box == CommandOutcome::Box::None)
         return;
     const long icon = outcome.box == CommandOutcome::Box::Warning ? wxICON_WARNING : wxICON_INFORMATION;

@@ -9,6 +9,7 @@
 
 #include "SortableListCtrl.h"
 #include "ThemedButton.h"
+#include "TextFit.h"
 #include "UpperCaseField.h"
 
 #include <wx/checkbox.h>
@@ -18,6 +19,8 @@
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace kelvo::relinker {
 
@@ -36,8 +39,10 @@ wxTextCtrl* AddField(wxStaticBoxSizer* box, wxWindowID id, long style, int propo
 wxStaticBoxSizer* MakeBox(wxWindow* parent, const wxString& caption, int widthDlu)
 {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
-    if (widthDlu > 0)
-        box->SetMinSize(parent->ConvertDialogToPixels(wxSize(widthDlu, -1)).x, -1);
+    // Never narrower than its title.
+    const int width = std::max(widthDlu > 0 ? parent->ConvertDialogToPixels(wxSize(widthDlu, -1)).x : 0,
+                               TextWidthFor(box->GetStaticBox(), {caption}));
+    box->SetMinSize(width, -1);
     return box;
 }
 
@@ -58,7 +63,15 @@ void RelinkerDialog::BuildControls()
     column->Add(m_progressHost, wxSizerFlags().Expand().Border(wxALL, kGap));
 
     m_statusBar = new wxStatusBar(this, wxID_ANY, wxSTB_DEFAULT_STYLE);
-    const int widths[ids::kPaneCount] = {300, 80, 140, -1};
+    // The file pane (folders and paths) takes what the others leave; they
+    // are as wide as their longest texts.
+    const int widths[ids::kPaneCount] = {
+        -1,
+        TextWidthFor(m_statusBar, {"9999999999 bytes", "999999 File(s)"}),
+        TextWidthFor(m_statusBar, {"Please Wait...Saving Hash File", "Please Wait...Create SFV File",
+                                   "Please Wait...Relinking File", "Done Loading Text File", "Stopped: Code 9999"}),
+        TextWidthFor(m_statusBar, {"100%"}),
+    };
     m_statusBar->SetFieldsCount(ids::kPaneCount, widths);
     column->Add(m_statusBar, wxSizerFlags().Expand());
 

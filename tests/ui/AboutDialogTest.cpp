@@ -1,4 +1,5 @@
 #include "AboutDialog.h"
+#include "LayoutCheck.h"
 #include "TestResources.h"
 #include "UiTestSupport.h"
 
@@ -39,28 +40,33 @@ void Click(wxWindow* button)
     }
 }
 
-TEST(AboutDialogTest, ShowsThePictureOverTheWholeBoxAndTheOkButton)
+TEST(AboutDialogTest, ShowsThePictureAcrossTheBoxAndTheOkButtonBelowIt)
 {
     CAboutDialog dialog;
     EXPECT_TRUE(dialog.HasPicture());
     EXPECT_FALSE(dialog.HasFlag(wxCAPTION));
     const wxSize client = dialog.GetClientSize();
-    EXPECT_EQ(client, dialog.ConvertDialogToPixels(wxSize(266, 137)));
+    EXPECT_EQ(client.x, dialog.ConvertDialogToPixels(wxSize(266, 0)).x);
+    const wxRect picture = dialog.PictureRect();
+    EXPECT_EQ(picture, wxRect(0, 0, client.x, client.x / 2));
     CThemedButton* ok = dialog.GetOkButton();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->GetId(), wxID_OK);
     EXPECT_EQ(ok->GetLabel(), "OK");
-    EXPECT_EQ(ok->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(114, 30)));
     EXPECT_TRUE(ok->IsDefaultButton());
+    // The picture carries the box's text: the button lies below it, inside the box.
+    EXPECT_FALSE(ok->GetRect().Intersects(picture));
+    EXPECT_TRUE(wxRect(client).Contains(ok->GetRect()));
 
     dialog.Show();
     ASSERT_TRUE(uitest::PumpUntil([&] { return dialog.IsShownOnScreen(); }));
     uitest::Pump(150);
+    EXPECT_EQ(uitest::LayoutFaults(&dialog), std::vector<std::string>{});
     const wxImage shot = uitest::Screenshot(&dialog);
     uitest::KeepForViewing(shot, "about-box");
     // The 40 × 20 test picture, stretched: blue-ish at the left, orange-ish at the right.
-    const wxColour left = uitest::PixelAt(shot, 2, client.y / 2);
-    const wxColour right = uitest::PixelAt(shot, client.x - 3, client.y / 2);
+    const wxColour left = uitest::PixelAt(shot, 2, picture.height / 2);
+    const wxColour right = uitest::PixelAt(shot, client.x - 3, picture.height / 2);
     EXPECT_GT(left.Blue(), 200);
     EXPECT_LT(left.Red(), 40);
     EXPECT_GT(right.Red(), 200);

@@ -5,6 +5,7 @@
 
 #include "ConversionSteps.h"
 #include "ImageTestSupport.h"
+#include "LayoutCheck.h"
 #include "MessageBoxes.h"
 #include "PaneProgressBar.h"
 #include "SortableListCtrl.h"
@@ -15,8 +16,10 @@
 #include <wx/choice.h>
 #include <wx/dnd.h>
 #include <wx/fileconf.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -329,3 +332,160 @@ TEST_F(CompressionToolsWindow, SortingByEachColumnOrdersNumbersAndDates)
 }
 
 } // namespace
+
+namespace {
+
+// A click as the user makes it: the pointer moves onto the control and the button goes down and up.
+void RealClick(wxWindow* control)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(control->GetScreenRect().GetPosition() + wxPoint(control->GetSize().x / 2, control->GetSize().y / 2));
+    uitest::Pump(30);
+    mouse.MouseClick();
+}
+
+} // namespace
+
+// Refused before or after the window locks its controls: either way the
+// status pane says the command stopped, never "please Wait".
+TEST_F(CompressionToolsWindow, ARefusedCommandLeavesThePanesShowingItStopped)
+{
+    folder.Write("other.iso", std::string(40 * 2048, '\0')); // no "PSP" where the check reads
+    for (ToolCommand command : {ToolCommand::Iso2Cso, ToolCommand::Iso2Dax}) {
+        boxes.clear();
+        ASSERT_TRUE(Drop(folder.File("other.iso")));
+        RealClick(dialog->CommandButton(command));
+        ASSERT_TRUE(uitest::PumpUntil([this] { return !boxes.empty() && !dialog->IsBusy(); }, 5000));
+        EXPECT_EQ(boxes, std::vector<std::string>{"Code 50 PSP - invalid PSP iso  file header  " + folder.File("other.iso")});
+        EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPaneStatus), "Stopped: Code 50 PSP");
+        EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPaneFile), "");
+        EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPanePercent), "0%");
+        EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+    }
+}
+
+// Every command that writes a file of the output's name asks before it
+// replaces one; No keeps it byte for byte and runs nothing.
+TEST_F(CompressionToolsWindow, AnExistingOutputIsReplacedOnlyWhenTheUserSaysYes)
+{
+    const struct {
+        const char* input;
+        ToolCommand command;
+        const char* output;
+    } cases[] = {
+        {"game.cso", ToolCommand::Cso2Iso, "game.iso"}, {"game.iso", ToolCommand::Iso2Cso, "game.cso"},
+        {"game.iso", ToolCommand::Iso2Dax, "game.dax"}, {"game.dax", ToolCommand::Dax2Iso, "game.iso"},
+        {"data.zcf", ToolCommand::Zcf2Zdf, "data.zdf"}, {"data.zdf", ToolCommand::Zdf2Zcf, "data.zcf"},
+        {"pack.zlf", ToolCommand::ExtractFile, "pack.zcf"},
+    };
+    const std::string kept("kept\0bytes\xff", 11);
+    std::vector<std::string> questions;
+    SetMessageBoxHook([&](const wxString& text, const wxString&, long style) {
+        (style & wxYES_NO ? questions : boxes).push_back(text.utf8_string());
+        return style & wxYES_NO ? wxNO : wxOK;
+    });
+    for (const auto& each : cases) {
+        kit::ScratchFolder place;
+        place.Write(each.input, "input");
+        place.Write(each.output, kept);
+        questions.clear();
+        boxes.clear();
+        ASSERT_TRUE(Drop(place.File(each.input)));
+        Click(each.command);
+        EXPECT_EQ(questions, std::vector<std::string>{std::string(each.output) + " already exists.\nReplace it?"})
+            << each.input;
+        EXPECT_TRUE(boxes.empty()) << each.input;
+        EXPECT_EQ(place.Read(each.output), kept) << each.input;
+        EXPECT_EQ(dialog->PaneText(CompressionToolsDialog::kPaneStatus), "Stopped: existing file kept");
+        EXPECT_TRUE(dialog->CommandButton(each.command)->IsEnabled()) << "nothing ran, the command stays offered";
+    }
+}
+
+// cso2iso over an ISO of the same name, pressed from the keyboard: No keeps
+// the ISO, Yes writes the image the CSO holds.
+TEST_F(CompressionToolsWindow, Cso2IsoOverAnExistingIsoAsksFirst)
+{
+    const std::string image = imagetest::PspImage(2048 * 40);
+    folder.Write("game.iso", image);
+    ASSERT_TRUE(Drop(folder.File("game.iso")));
+    Click(ToolCommand::Iso2Cso);
+    ASSERT_TRUE(folder.Exists("game.cso"));
+    const std::string older = "an older image the user keeps";
+    folder.Write("game.iso", older);
+
+    int answer = wxNO;
+    std::vector<std::string> questions;
+    SetMessageBoxHook([&](const wxString& text, const wxString&, long style) {
+        if (style & wxYES_NO) {
+            questions.push_back(text.utf8_string());
+            return answer;
+        }
+        boxes.push_back(text.utf8_string());
+        return wxOK;
+    });
+    wxUIActionSimulator keys;
+    for (int reply : {wxNO, wxYES}) {
+        answer = reply;
+        boxes.clear();
+        ASSERT_TRUE(Drop(folder.File("game.cso")));
+        wxWindow* button = dialog->CommandButton(ToolCommand::Cso2Iso);
+        button->SetFocus();
+        ASSERT_TRUE(uitest::PumpUntil([button] { return wxWindow::FindFocus() == button; }));
+        keys.Char(' ');
+        ASSERT_TRUE(uitest::PumpUntil([&] { return questions.size() == (reply == wxNO ? 1u : 2u); }, 3000));
+        uitest::PumpUntil([&] { return !dialog->IsBusy() && (reply == wxNO || !boxes.empty()); }, 5000);
+        if (reply == wxNO) {
+            EXPECT_EQ(folder.Read("game.iso"), older);
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_TRUE(folder.Read("game.iso") == image);
+            EXPECT_EQ(boxes, std::vector<std::string>{"Conversion cso2iso Done ! =>  game.iso"});
+        }
+    }
+    EXPECT_EQ(questions[0], "game.iso already exists.\nReplace it?");
+}
+
+// Like the other three conversions, iso2dax fills its row before the done box.
+TEST_F(CompressionToolsWindow, Iso2DaxFillsItsRowBeforeTheDoneBox)
+{
+    folder.Write("game.iso", imagetest::PspImage(2048 * 60));
+    ASSERT_TRUE(Drop(folder.File("game.iso")));
+    std::vector<std::string> atDoneBox;
+    SetMessageBoxHook([&](const wxString& text, const wxString&, long) {
+        boxes.push_back(text.utf8_string());
+        atDoneBox = Row(0);
+        return wxOK;
+    });
+    RealClick(dialog->CommandButton(ToolCommand::Iso2Dax));
+    ASSERT_TRUE(uitest::PumpUntil([this] { return !boxes.empty() && !dialog->IsBusy(); }, 5000));
+    ASSERT_EQ(boxes, std::vector<std::string>{"Conversion iso2dax Done ! =>  game.dax"});
+    ASSERT_EQ(atDoneBox.size(), 5u);
+    EXPECT_EQ(atDoneBox[1], "game.dax");
+    EXPECT_EQ(atDoneBox[3], SizeText(kit::ReadFile(folder.File("game.dax")).size()).str());
+    EXPECT_FALSE(atDoneBox[4].empty());
+    EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+}
+
+// Tab, pressed as a user presses it, reaches the offered commands and
+// "Exit"; Enter on "Exit" closes the window.
+TEST_F(CompressionToolsWindow, TabReachesTheButtonsAndEnterPressesExit)
+{
+    folder.Write("game.iso", "x");
+    ASSERT_TRUE(Drop(folder.File("game.iso")));
+    dialog->LevelList()->SetFocus();
+    wxUIActionSimulator keys;
+    std::set<wxWindow*> reached;
+    for (int tabs = 0; tabs < 40; ++tabs) {
+        reached.insert(wxWindow::FindFocus());
+        keys.Char(WXK_TAB);
+        uitest::Pump(15);
+    }
+    for (ToolCommand command : {ToolCommand::Iso2Cso, ToolCommand::Iso2Dax})
+        EXPECT_TRUE(reached.count(dialog->CommandButton(command))) << ToolCommandCaption(command);
+    ASSERT_TRUE(reached.count(dialog->ExitButton()));
+
+    dialog->ExitButton()->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([this] { return wxWindow::FindFocus() == dialog->ExitButton(); }));
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !dialog->IsShown(); }));
+}

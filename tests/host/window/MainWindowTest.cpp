@@ -14,6 +14,7 @@
 #include "../Latin1NamePlugin.h"
 
 #include "FixtureBytes.h"
+#include "LayoutCheck.h"
 
 #include "PluginUnderTest.h"
 #include "ScratchFolder.h"
@@ -24,7 +25,9 @@
 #include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/mstream.h>
+#include <wx/combobox.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -236,7 +239,7 @@ TEST_F(MainWindowTest, AFailingExtractLbaIsShownLoggedAndLocksTheSteps)
     EXPECT_TRUE(window->BigButtonEnabled());
 }
 
-TEST_F(MainWindowTest, ClosingAppendsTheLogToTheStartFolder)
+TEST_F(MainWindowTest, ClosingAppendsTheLogToTheLogFolder)
 {
     Open();
     ASSERT_TRUE(window->ChoosePluginByText("psp Pursuit Force 4 *.PAK"));
@@ -245,7 +248,7 @@ TEST_F(MainWindowTest, ClosingAppendsTheLogToTheStartFolder)
     window->CloseProgram();
     window = nullptr;
     uitest::Pump();
-    const std::string log = start.Read("Kelvo_tool_log.txt");
+    const std::string log = start.Read("data/kelvo/Kelvo_tool_log.txt");
     EXPECT_NE(log.find("Date: ["), std::string::npos);
     EXPECT_NE(log.find("[1. Extract LBA]"), std::string::npos);
     EXPECT_NE(log.find("Code 101 - Error Opening"), std::string::npos);
@@ -279,4 +282,88 @@ TEST_F(MainWindowTest, TheToolsMenuOpensEachToolDialog)
     wxTEST_DIALOG(choose(kCmdRelinker), wxExpectDismissableModal<kelvo::relinker::RelinkerDialog>(wxID_OK));
     wxTEST_DIALOG(choose(kCmdZlibTools), wxExpectDismissableModal<CompressionToolsDialog>(wxID_OK));
     wxTEST_DIALOG(choose(kCmdMediaPlayer), wxExpectDismissableModal<CMediaPlayerDialog>(wxID_OK));
+}
+
+TEST_F(MainWindowTest, ArrowKeysMoveThroughThePluginListAndTheFocusStaysThere)
+{
+    Open();
+    auto* list = wxDynamicCast(window->FindWindow(kIdPluginList), wxComboBox);
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([list] { return wxWindow::FindFocus() == list; }));
+    wxUIActionSimulator keys;
+    // Each arrow chooses the next or previous plug-in, one item at a time.
+    const struct {
+        int key;
+        int item;
+        const char* title;
+    } presses[] = {
+        {WXK_DOWN, 1, "Kelvo v2.0 - area51-dfs.kvx ["},
+        {WXK_DOWN, 2, "Kelvo v2.0 - pursuit-pak.kvx ["},
+        {WXK_UP, 1, "Kelvo v2.0 - area51-dfs.kvx ["},
+    };
+    for (const auto& press : presses) {
+        keys.Char(press.key);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return list->GetSelection() == press.item; })) << press.item;
+        uitest::Pump(100);
+        EXPECT_EQ(list->GetSelection(), press.item);
+        EXPECT_EQ(wxWindow::FindFocus(), list) << "after the key to item " << press.item;
+        EXPECT_TRUE(window->GetTitle().StartsWith(press.title)) << window->GetTitle();
+    }
+}
+
+TEST_F(MainWindowTest, TheStepButtonsArePressedFromTheKeyboard)
+{
+    files.Write("GAME.PAK", fixture::MakePak(fixture::SamplePakEntries(), 0x2001));
+    Open();
+    ASSERT_TRUE(window->ChoosePluginByText("psp Pursuit Force 4 *.PAK"));
+    window->UseBigFile(files.File("GAME.PAK"));
+    window->FindWindow(kIdPluginList)->SetFocus();
+    wxUIActionSimulator keys;
+    // Tab walks the controls as the desktop does; Space or Enter presses the button reached.
+    const struct {
+        int id;
+        int key;
+    } steps[] = {{kIdExtractLba, ' '}, {kIdExtractFile, WXK_RETURN}, {kIdRebuildFile, ' '}, {kIdRebuildLba, WXK_RETURN}};
+    for (const auto& step : steps) {
+        for (int tabs = 0; tabs < 30 && wxWindow::FindFocus() != window->FindWindow(step.id); ++tabs) {
+            keys.Char(WXK_TAB);
+            uitest::Pump(30);
+        }
+        ASSERT_EQ(wxWindow::FindFocus(), window->FindWindow(step.id)) << "Tab reaches step " << step.id;
+        keys.Char(step.key);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return !boxes.empty(); }, 5000)) << step.id;
+        uitest::Pump(50);
+        boxes.clear();
+    }
+    EXPECT_TRUE(files.Exists("NEW-GAME.PAK"));
+    EXPECT_EQ(files.Read("GAME.PAK-relink-LBA.TXT"), files.Read("GAME.PAK-LBA.TXT"));
+    // The panes hold the run's last texts: each must fit, and nothing overlaps.
+    EXPECT_EQ(uitest::LayoutFaults(window), std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, AHelpOrLinkCommandThatOpensNothingSaysSo)
+{
+    Open();
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    // A desktop whose opener finds no viewer or browser (xdg-open exits 3), and one without an opener.
+    kit::ScratchFolder refusing, empty;
+    refusing.Write("xdg-open", "#!/bin/sh\nexit 3\n");
+    ::chmod(refusing.File("xdg-open").c_str(), 0755);
+    for (const kit::ScratchFolder* bin : {&refusing, &empty}) {
+        ::setenv("PATH", bin->Path().c_str(), 1);
+        const std::string page = start.Path() + "Kelvo.html";
+        const std::pair<int, std::string> commands[] = {
+            {kCmdHelp, page}, {kCmdTutorial, "file://" + page + "#tutorial"}, {kCmdMorePlugins, "file://" + page + "#plugins"}};
+        for (const auto& [command, target] : commands) {
+            boxes.clear();
+            wxCommandEvent menu(wxEVT_MENU, command);
+            window->GetEventHandler()->ProcessEvent(menu);
+            EXPECT_TRUE(uitest::PumpUntil([this] { return !boxes.empty(); }, 3000)) << command;
+            ASSERT_EQ(boxes.size(), 1u) << command;
+            EXPECT_EQ(boxes[0].text.rfind("Code 0900 - Nothing could open " + target + ". ", 0), 0u) << boxes[0].text;
+            EXPECT_TRUE(boxes[0].style & wxICON_WARNING);
+        }
+    }
+    ::setenv("PATH", path.c_str(), 1);
 }

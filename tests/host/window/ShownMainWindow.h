@@ -14,7 +14,7 @@ inline MainWindow* OpenShownMainWindow(const kit::ScratchFolder& plugins, const 
 {
     MainWindowOptions options;
     options.pluginFolder = plugins.Path();
-    options.startFolder = start.Path();
+    options.logFolder = start.Path() + "data/kelvo/"; // made on the first write
     options.quickLaunchFolder = programs.Path();
     options.programFolder = start.Path();
     options.profilePath = start.File("profile.ini");

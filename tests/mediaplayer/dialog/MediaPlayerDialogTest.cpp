@@ -11,7 +11,10 @@
 #include "UiTestSupport.h"
 #include "VideoSinkAspect.h"
 
+#include "LayoutCheck.h"
+
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
@@ -128,7 +131,7 @@ protected:
     void OpenDialog()
     {
         MediaPlayerOptions options;
-        options.programFolder = m_folder.Path();
+        options.picturesFolder = m_folder.Path();
         m_dialog = new CMediaPlayerDialog(nullptr, options);
         m_dialog->Show();
         ASSERT_TRUE(uitest::PumpUntil([this] { return m_dialog->IsShownOnScreen(); }));
@@ -192,6 +195,12 @@ TEST_F(MediaPlayerDialogTest, APspMovieIsConvertedPlayedPausedSoughtAndSnapped)
     // The position reports reach the edit.
     ASSERT_TRUE(uitest::PumpUntil(
         [&] { return Control<wxTextCtrl>(CMediaPlayerDialog::kPositionEditId)->GetValue().Contains("."); }));
+    // Position and length side by side in one format, and every text of the window fits.
+    for (int edit : {CMediaPlayerDialog::kPositionEditId, CMediaPlayerDialog::kDurationEditId}) {
+        const wxString value = Control<wxTextCtrl>(edit)->GetValue();
+        EXPECT_TRUE(wxRegEx("^[0-9]+\\.[0-9]{3}$").Matches(value)) << value;
+    }
+    EXPECT_EQ(uitest::LayoutFaults(m_dialog), std::vector<std::string>{});
 
     m_dialog->OnPause();
     EXPECT_EQ(m_dialog->GetButtonStates(), ButtonsAfter(PlayerStep::Paused));
@@ -222,7 +231,7 @@ TEST_F(MediaPlayerDialogTest, APspMovieIsConvertedPlayedPausedSoughtAndSnapped)
     m_dialog->OnSnapshot();
     const std::string shot = m_dialog->GetLastSnapshot();
     ASSERT_FALSE(shot.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text);
-    EXPECT_EQ(shot.rfind(m_folder.File("SnapShot/Image-"), 0), 0u) << shot;
+    EXPECT_EQ(shot.rfind(m_folder.File("Kelvo/Image-"), 0), 0u) << shot;
     EXPECT_EQ(shot.substr(shot.size() - 4), ".jpg");
     EXPECT_EQ(kit::ReadFile(shot).substr(0, 2), "\xFF\xD8");
     ASSERT_FALSE(m_boxes.empty());

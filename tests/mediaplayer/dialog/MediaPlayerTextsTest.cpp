@@ -48,17 +48,18 @@ TEST(MediaPlayerTextsTest, SnapshotNamesUseTheDateAndA24HourClock)
     // Twelve hours apart on the same day: two files, not one replacing the other.
     EXPECT_EQ(SnapshotFileName(At(7, 3, 2026, 21, 5, 2), "png"), "Image-07032026210502.png");
     EXPECT_EQ(SnapshotFileName(At(31, 12, 1999, 0, 0, 0), "gif"), "Image-31121999000000.gif");
-    EXPECT_EQ(SnapshotFolder("/opt/kelvo"), "/opt/kelvo/SnapShot/");
-    EXPECT_EQ(SnapshotFolder("/opt/kelvo/"), "/opt/kelvo/SnapShot/");
+    EXPECT_EQ(SnapshotFolder("/home/u/Pictures"), "/home/u/Pictures/Kelvo/");
+    EXPECT_EQ(SnapshotFolder("/home/u/Pictures/"), "/home/u/Pictures/Kelvo/");
 }
 
 TEST(MediaPlayerTextsTest, TimeTexts)
 {
-    EXPECT_EQ(PositionText(1.5), "1.500000");
-    EXPECT_EQ(PositionText(0), "0.000000");
-    EXPECT_EQ(DurationText(0), "0");
-    EXPECT_EQ(DurationText(12.04), "12.04");
-    EXPECT_EQ(DurationText(1.0 / 3.0), "0.333333333333333");
+    // Position and length in one format.
+    EXPECT_EQ(TimeText(1.5), "1.500");
+    EXPECT_EQ(TimeText(0), "0.000");
+    EXPECT_EQ(TimeText(12.04), "12.040");
+    EXPECT_EQ(TimeText(1.0 / 3.0), "0.333");
+    EXPECT_EQ(TimeText(3.341), "3.341");
     EXPECT_EQ(WholeSeconds(12.99), 12);
     EXPECT_EQ(WholeSeconds(-1), 0);
     EXPECT_EQ(WholeSeconds(std::nan("")), 0);

@@ -6,6 +6,7 @@
 
 #include "RelinkerIds.h"
 
+#include "LayoutCheck.h"
 #include "MessageBoxes.h"
 #include "ScratchFolder.h"
 #include "SortableListCtrl.h"
@@ -23,6 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,49 @@ TEST_F(RelinkerWindow, RowMenuAndBatchButtonsRunTheirCommandsOnTheList)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].style & wxICON_WARNING, 0);
     EXPECT_TRUE(Control(ids::kPosition)->IsEnabled());
+}
+
+// A refusal replaces the command's wait text in the status pane; the texts
+// of a loaded list (the Number column, the box titles, the panes) all fit.
+TEST_F(RelinkerWindow, ARefusedSaveHashLeavesThePanesShowingItStoppedAndEveryTextFits)
+{
+    LoadList("GAME.BIN-LBA.TXT", kThreeColumnList);
+    EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+    Command(ids::kSaveHash); // no checksums loaded yet
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Code 504 - ", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(dialog->StatusBar()->GetStatusText(ids::kPaneStatus), "Stopped: Code 504");
+    EXPECT_EQ(dialog->StatusBar()->GetStatusText(ids::kPanePercent), "0%");
+
+    // Its wait text, shown while it ran, fits too.
+    dialog->StatusBar()->SetStatusText("Please Wait...Saving Hash File", ids::kPaneStatus);
+    EXPECT_EQ(uitest::LayoutFaults(dialog), std::vector<std::string>{});
+}
+
+// Tab, pressed as a user presses it, reaches every enabled button; Space presses the one reached.
+TEST_F(RelinkerWindow, TabReachesEveryButtonAndSpacePressesIt)
+{
+    LoadList("GAME.BIN-LBA.TXT", kThreeColumnList);
+    Control(ids::kOpen)->SetFocus();
+    wxUIActionSimulator keys;
+    std::set<int> reached;
+    for (int tabs = 0; tabs < 80; ++tabs) {
+        if (wxWindow* focus = wxWindow::FindFocus())
+            reached.insert(focus->GetId());
+        keys.Char(WXK_TAB);
+        uitest::Pump(15);
+    }
+    const std::initializer_list<int> buttons = {ids::kOpen,    ids::kSelect,  ids::kRelink,  ids::kLoad,    ids::kSave,
+                                                ids::kPosition, ids::kAdx2Wav, ids::kWav2Adx, int(wxID_OK)};
+    for (int id : buttons)
+        EXPECT_TRUE(reached.count(id)) << "button " << id << " never had the focus";
+
+    // Space on "Save" saves the list and says so.
+    boxes.clear();
+    Control(ids::kSave)->SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([this] { return wxWindow::FindFocus() == Control(ids::kSave); }));
+    keys.Char(' ');
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !boxes.empty(); }, 3000));
 }
 
 // GTK's file chooser reports no path it was given without being shown, so
