@@ -1,9 +1,12 @@
 #include "IsoTrees.h"
 
 #include "DiscDamage.h"
+#include "IsoNames.h"
+#include "SystemUse.h"
 
 #include "MessagePump.h"
 
+#include <optional>
 #include <unordered_set>
 
 namespace kelvo::disc {
@@ -19,7 +22,20 @@ struct PendingDirectory {
     std::uint32_t extent;
     std::uint32_t size;
     unsigned depth;
+    std::string path;           // by identifiers, NameKey keys
+    std::string alternatePath;  // by Rock Ridge names where there are
 };
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// Joliet names are UCS-2: its escape sequences at +88 begin "%/".
+bool IsJoliet(InputFile& image, std::uint64_t descriptor)
+{
+    return image.U8(descriptor + kDescriptorType) == kSupplementaryDescriptor && image.Matches(descriptor + 88, "%/");
+}
 
 void AddTable(InputFile& image, std::uint64_t base, std::uint32_t sector, std::uint32_t size, IsoTreeScan& scan)
 {
@@ -37,9 +53,13 @@ void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bo
     AddTable(image, base, image.U32BE(descriptor + kTypeMPathTable), image.U32LE(descriptor + kPathTableSize), scan);
     AddTable(image, base, image.U32BE(descriptor + kOptionalTypeMPathTable), image.U32LE(descriptor + kPathTableSize), scan);
 
+    const bool supplementary = image.U8(descriptor + kDescriptorType) == kSupplementaryDescriptor;
+    const bool joliet = IsJoliet(image, descriptor);
     const std::uint64_t root = descriptor + kRootDirectoryRecord;
-    std::vector<PendingDirectory> pending{{image.U32LE(root + kRecordExtent), image.U32LE(root + kRecordDataLength), 0}};
+    std::vector<PendingDirectory> pending{
+        {image.U32LE(root + kRecordExtent), image.U32LE(root + kRecordDataLength), 0, {}, {}}};
     std::unordered_set<std::uint32_t> seen{pending.front().extent};
+    std::optional<std::size_t> suspSkip;
     while (!pending.empty()) {
         const PendingDirectory directory = pending.back();
         pending.pop_back();
@@ -59,6 +79,19 @@ void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bo
             const bool ownOrParent = nameLength == 1 && static_cast<unsigned char>(bytes[at + kRecordName]) <= 1;
             const std::uint32_t extent = LoadLE32(bytes, at + kRecordExtent);
             const std::uint32_t size = LoadLE32(bytes, at + kRecordDataLength);
+            const std::string_view record = std::string_view(bytes).substr(at, length);
+            if (directory.depth == 0 && at == 0)
+                suspSkip = SuspSkip(SystemUseArea(record));
+            SystemUse use;
+            if (suspSkip) {
+                use = ReadSystemUse(image, base, SystemUseArea(record), *suspSkip);
+                scan.structures.insert(scan.structures.end(), use.continuations.begin(), use.continuations.end());
+            }
+            const std::string_view identifier = record.substr(kRecordName, nameLength);
+            const std::string name = NameKey(joliet ? Utf16BeToUtf8(identifier) : std::string(identifier));
+            const std::string path = Joined(directory.path, name);
+            const std::string alternatePath =
+                Joined(directory.alternatePath, use.alternateName.empty() ? name : NameKey(use.alternateName));
             if (ownOrParent) {
                 // nothing to follow
             } else if (bytes[at + kRecordFlags] & kDirectoryFlag) {
@@ -66,9 +99,12 @@ void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bo
                     Damaged(image, "the directory at sector %u is reached twice (a directory loop)", extent);
                 if (directory.depth + 1 > kMaxDepth)
                     Damaged(image, "directories nest deeper than %u levels", kMaxDepth);
-                pending.push_back({extent, size, directory.depth + 1});
+                pending.push_back({extent, size, directory.depth + 1, path, alternatePath});
             } else if (files) {
-                scan.files.push_back({start + at, extent, size});
+                TreeFileRecord file{start + at, extent, size, supplementary, {path}};
+                if (alternatePath != path)
+                    file.paths.push_back(alternatePath);
+                scan.files.push_back(std::move(file));
             }
             at += length;
         }

@@ -10,6 +10,7 @@
 
 #include "InputFile.h"
 
+#include <string>
 #include <vector>
 
 namespace kelvo::disc {
@@ -18,12 +19,17 @@ struct TreeFileRecord {
     std::uint64_t offset = 0;   // of the record in the file
     std::uint32_t extent = 0;
     std::uint32_t size = 0;
+    bool supplementary = false;  // of a Joliet (supplementary) tree
+    // Its path as NameKey keys ("DATA/B.DAT"): by identifiers, and by Rock
+    // Ridge names where the tree has them.
+    std::vector<std::string> paths;
 };
 
 struct IsoTreeScan {
     // Primary and supplementary descriptors: each keeps a volume space size.
     std::vector<std::uint64_t> descriptors;
-    // The descriptor set, the path tables and the directories of every tree.
+    // The descriptor set, the path tables, the directories and the Rock Ridge
+    // continuation areas of every tree.
     std::vector<SectorRange> structures;
     // Every record of every tree that is not a directory.
     std::vector<TreeFileRecord> files;

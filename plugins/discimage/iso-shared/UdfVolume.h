@@ -43,6 +43,9 @@ struct FileEntry {
     // as blocks counted from partitionStart.
     bool relocatable = true;
     std::vector<Extent> extents;       // the recorded extents, in order
+    // Its paths ("DATA/B.DAT", NameKey keys): more than one when several
+    // directories name the same entry.
+    std::vector<std::string> paths;
 };
 
 struct Partition {

@@ -49,7 +49,7 @@ std::string FindUnlistedData(const IsoTreeScan& trees, const udf::Volume& udf, s
     for (const TreeFileRecord& record : trees.files) {
         const SectorRange data{record.extent, SectorsFor(record.size)};
         if (data.count > 0 && data.End() > head && !Covered(merged, data))
-            return Described("ISO 9660", record.extent, record.size);
+            return Described(record.supplementary ? "Joliet" : "ISO 9660", record.extent, record.size);
     }
     for (const udf::FileEntry& file : udf.files)
         for (const udf::Extent& extent : file.extents) {

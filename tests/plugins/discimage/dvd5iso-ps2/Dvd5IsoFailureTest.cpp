@@ -190,3 +190,42 @@ TEST_F(Dvd5Iso, ShrinkerRefusesAUdfTreeThatCannotFollow)
         << result.message;
     EXPECT_TRUE(dir.Read("NEW-GAME.ISO") == mismatched);
 }
+
+TEST_F(Dvd5Iso, RefusesDataNoListedFileHolds)
+{
+    // An associated file is not listed; Rebuild File would leave its data behind.
+    fixture::DiscLayout layout;
+    dir.Write("ASSOC.ISO", MakePs2DiscImage({{"SYSTEM.CNF;1", Pattern(40, 1)}, {"ASSOC.DAT;1", Pattern(10, 2), 0x04}},
+                                            {}, &layout));
+    EXPECT_EQ(plugin.ExtractLba(dir.Path(), "ASSOC.ISO").message,
+              "Code 1101m - Error!!! " + dir.File("ASSOC.ISO") + " cannot be rebuilt: a file of the ISO 9660 tree at sector " +
+                  std::to_string(layout.extent.at("ASSOC.DAT;1")) +
+                  " (10 bytes) is not listed, and Rebuild File would leave its data behind");
+
+    // Hidden from the ISO 9660 tree, the file is not listed, and the rebuilt
+    // image would not hold its data where the other tree points.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    const struct {
+        const char* arguments;
+        const char* tree;
+    } cases[] = {
+        {"-sysid PLAYSTATION -J -hide SECRET.BIN", "Joliet"},
+        {"-sysid PLAYSTATION -udf -hide SECRET.BIN", "UDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(false);
+        files["DATA/SECRET.BIN"] = Pattern(3000, 8);
+        const std::string image = MakeToolImage(folder, {c.tree, "genisoimage", c.arguments, false, false}, files);
+        ASSERT_EQ(tools::IsoinfoFiles(image).count("/DATA/SECRET.BIN;1"), 0u);
+        const auto result = plugin.ExtractLba(folder.Path(), "GAME.ISO");
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.message.rfind("Code 1101m - Error!!! " + image + " cannot be rebuilt: a file of the " +
+                                           c.tree + " tree at sector ",
+                                       0),
+                  0u)
+            << result.message;
+    }
+}

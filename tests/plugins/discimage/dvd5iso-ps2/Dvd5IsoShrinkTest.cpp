@@ -174,6 +174,63 @@ TEST_F(Dvd5Shrink, EmptyFilesSurviveTheRoundTrip)
     }
 }
 
+TEST_F(Dvd5Shrink, FilesThatSharedAnExtentAreEditedApartInEveryTree)
+{
+    // Empty files and hard links share one extent in every tree; edited apart,
+    // each record follows its own file, and an empty file given data gets an
+    // extent in UDF too.
+    if (!tools::Installed("genisoimage") || !tools::Installed("xorriso"))
+        GTEST_SKIP() << "genisoimage or xorriso is not installed";
+    const Flavour flavours[] = {
+        {"genisoimage with Rock Ridge, Joliet and UDF", "genisoimage", "-sysid PLAYSTATION -R -J -udf", true, true},
+        {"xorriso with Rock Ridge and Joliet", "xorriso", "-sysid PLAYSTATION -R -J", true, false},
+    };
+    for (const Flavour& flavour : flavours) {
+        SCOPED_TRACE(flavour.label);
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(true);
+        files["DATA/LINKA.BIN"] = Pattern(3000, 5);
+        MakeToolImage(folder, flavour, files, "GAME.ISO", {{"DATA/LINKA.BIN", "DATA/LINKB.BIN"}});
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        const std::string extracted = folder.File("@GAME.ISO/");
+        kit::WriteFile(extracted + "DATA/EMPTY1.", Pattern(5000, 6));
+        kit::WriteFile(extracted + "DATA/LINKB.BIN", Pattern(2500, 7));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        ASSERT_EQ(steps.RebuildLba().message.str(), "");
+
+        tools::Tree expected = files;
+        expected["DATA/LINKB.BIN"] = Pattern(2500, 7);
+        expected["DATA/EMPTY1"] = Pattern(5000, 6);
+        const std::string rebuilt = folder.File("NEW-GAME.ISO");
+        ExpectEveryTreeSees(rebuilt, expected, flavour.joliet, flavour.udf);
+        EXPECT_TRUE(tools::XorrisoTree(rebuilt, folder.Path() + "xorriso/") == expected) << "Rock Ridge";
+    }
+}
+
+TEST_F(Dvd5Shrink, RockRidgeImagesReadBackByXorriso)
+{
+    // Rock Ridge keeps its ER record, and names too long for their record, in
+    // continuation areas behind the directories: the rebuilt head keeps them.
+    if (!tools::Installed("genisoimage") || !tools::Installed("xorriso"))
+        GTEST_SKIP() << "genisoimage or xorriso is not installed";
+    const tools::Tree files = {
+        {"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_000.00;1\r\n"},
+        {"Modules/ioprp.img", Pattern(5000, 1)},
+        {"data/" + std::string(150, 'n') + ".bin", Pattern(3000, 2)},
+    };
+    for (const char* tool : {"genisoimage", "xorriso"}) {
+        SCOPED_TRACE(tool);
+        kit::ScratchFolder folder;
+        const Flavour flavour{tool, tool, "-sysid PLAYSTATION -R", false, false};
+        MakeToolImage(folder, flavour, files);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.RunAll(), "");
+        EXPECT_TRUE(tools::XorrisoTree(folder.File("NEW-GAME.ISO"), folder.Path() + "xorriso/") == files);
+    }
+}
+
 TEST_F(Dvd5Shrink, WritesStartAndSizeInBothByteOrders)
 {
     const std::string image = MakePs2DiscImage(kDvdFiles, {});
