@@ -155,6 +155,32 @@ TEST_F(Dvd5Shrink, DvdImageKeepsItsUdfPartInStep)
     }
 }
 
+TEST_F(Dvd5Shrink, FixtureVariantsRoundTripThroughEveryTree)
+{
+    // A Joliet tree besides the primary one, UDF on the DVD, and the Rock
+    // Ridge continuation area behind the directories, which the head keeps.
+    for (const DiscMarker marker : {DiscMarker::Cd, DiscMarker::Dvd}) {
+        SCOPED_TRACE(marker == DiscMarker::Cd ? "CD" : "DVD");
+        kit::ScratchFolder folder;
+        fixture::DiscLayout layout;
+        const fixture::DiscOptions options = {.marker = marker, .joliet = true, .rockRidge = true};
+        folder.Write("GAME.ISO", MakePs2DiscImage(kDvdFiles, options, &layout));
+        std::vector<tools::PlacedData> placed;
+        for (const DiscFile& file : kDvdFiles)
+            placed.push_back({layout.extent.at(file.path), file.data});
+        tools::Tree edited;
+        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.ISO", "", tools::InStartOrder(placed)},
+                                      [&](const std::string& extracted) {
+                                          EditFolder(extracted);
+                                          edited = tools::ReadTree(extracted);
+                                      }),
+                  "");
+        ExpectEveryTreeSees(folder.File("NEW-GAME.ISO"), edited, true, marker == DiscMarker::Dvd);
+        const std::string continuation = folder.Read("NEW-GAME.ISO").substr(layout.continuationSector * 2048, 20);
+        EXPECT_EQ(continuation, std::string(fixture::detail::kRockRidgeEr, 20));
+    }
+}
+
 TEST_F(Dvd5Shrink, EmptyFilesSurviveTheRoundTrip)
 {
     for (const Flavour& flavour : ToolFlavours()) {
