@@ -91,7 +91,9 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
     RelocationTable table(rebuilt);
     ImagePatches patches;
     for (const RelinkLine& line : lines) {
-        table.Add(line.values.lbaPos - kRecordExtent, ReadMove(rebuilt, request, line));
+        Relocation& move = table.Add(line.values.lbaPos - kRecordExtent, ReadMove(rebuilt, request, line));
+        // The generator's column gives each listed file its UDF entry.
+        move.udfFollows = request.layout.generatorColumn;
         const std::uint32_t extent = line.values.startLba - request.layout.sectorBias;
         patches.Put(line.values.lbaPos, ExtentField(extent, line.values.fileSize));
         PumpMessages();

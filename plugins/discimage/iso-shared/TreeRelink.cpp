@@ -26,7 +26,7 @@ bool RunsOf(const udf::FileEntry& file, RelocationTable& table, std::vector<udf:
 {
     const auto& extents = file.extents;
     for (std::size_t i = 0; i < extents.size();) {
-        const Relocation* moved = table.Choose(table.StartingAt(extents[i].sector), file.paths, why);
+        Relocation* moved = table.Choose(table.StartingAt(extents[i].sector), file.paths, why);
         if (!moved) {
             if (!why.empty()) {
                 why = "the UDF file entry at sector " + SectorText(file.position) + ": " + why;
@@ -60,12 +60,13 @@ bool RunsOf(const udf::FileEntry& file, RelocationTable& table, std::vector<udf:
 // An entry without data: the file it names may have data now.
 bool RunsOfEmpty(const udf::FileEntry& file, RelocationTable& table, std::vector<udf::DataRun>& runs, std::string& why)
 {
-    const Relocation* moved = table.Choose(table.EmptyNamed(file.paths), file.paths, why);
+    Relocation* moved = table.Choose(table.EmptyNamed(file.paths), file.paths, why);
     if (!moved) {
         if (!why.empty())
             why = "the UDF file entry at sector " + SectorText(file.position) + ": " + why;
         return why.empty();
     }
+    moved->udfFollows = true;
     if (moved->newSize > 0)
         runs.push_back({moved->newExtent, moved->newSize});
     return true;
@@ -86,14 +87,14 @@ std::string Shown(const std::vector<std::string>& paths)
 
 } // namespace
 
-void RelocationTable::Add(std::uint64_t recordOffset, Relocation relocation)
+Relocation& RelocationTable::Add(std::uint64_t recordOffset, Relocation relocation)
 {
     const std::size_t index = m_moves.size();
     m_exact.emplace(std::make_pair(relocation.oldExtent, relocation.oldSize), index);
     if (relocation.oldSize > 0)
         m_withData.emplace(relocation.oldExtent, index);
     m_byRecord[recordOffset] = index;
-    m_moves.push_back(std::move(relocation));
+    return m_moves.emplace_back(std::move(relocation));
 }
 
 void RelocationTable::TakePaths(const IsoTreeScan& trees)
@@ -105,17 +106,17 @@ void RelocationTable::TakePaths(const IsoTreeScan& trees)
     }
 }
 
-std::vector<const Relocation*> RelocationTable::Exact(std::uint32_t extent, std::uint32_t size) const
+std::vector<Relocation*> RelocationTable::Exact(std::uint32_t extent, std::uint32_t size)
 {
-    std::vector<const Relocation*> found;
+    std::vector<Relocation*> found;
     for (auto [at, end] = m_exact.equal_range({extent, size}); at != end; ++at)
         found.push_back(&m_moves[at->second]);
     return found;
 }
 
-std::vector<const Relocation*> RelocationTable::StartingAt(std::uint64_t sector) const
+std::vector<Relocation*> RelocationTable::StartingAt(std::uint64_t sector)
 {
-    std::vector<const Relocation*> found;
+    std::vector<Relocation*> found;
     if (sector > UINT32_MAX)
         return found;
     for (auto [at, end] = m_withData.equal_range(static_cast<std::uint32_t>(sector)); at != end; ++at)
@@ -123,26 +124,34 @@ std::vector<const Relocation*> RelocationTable::StartingAt(std::uint64_t sector)
     return found;
 }
 
-std::vector<const Relocation*> RelocationTable::EmptyNamed(const std::vector<std::string>& paths) const
+std::vector<Relocation*> RelocationTable::EmptyNamed(const std::vector<std::string>& paths)
 {
-    std::vector<const Relocation*> found;
-    for (const Relocation& move : m_moves)
+    std::vector<Relocation*> found;
+    for (Relocation& move : m_moves)
         if (move.oldSize == 0 && SharesPath(move.paths, paths))
             found.push_back(&move);
     return found;
 }
 
-const Relocation* RelocationTable::Choose(const std::vector<const Relocation*>& candidates,
-                                          const std::vector<std::string>& paths, std::string& why)
+const Relocation* RelocationTable::FilledWithoutUdfEntry() const
+{
+    for (const Relocation& move : m_moves)
+        if (move.oldSize == 0 && move.newSize > 0 && !move.udfFollows)
+            return &move;
+    return nullptr;
+}
+
+Relocation* RelocationTable::Choose(const std::vector<Relocation*>& candidates, const std::vector<std::string>& paths,
+                                    std::string& why)
 {
     why.clear();
     if (candidates.empty())
         return nullptr;
-    std::vector<const Relocation*> named;
-    for (const Relocation* candidate : candidates)
+    std::vector<Relocation*> named;
+    for (Relocation* candidate : candidates)
         if (SharesPath(candidate->paths, paths))
             named.push_back(candidate);
-    const std::vector<const Relocation*>& pool = named.empty() ? candidates : named;
+    const std::vector<Relocation*>& pool = named.empty() ? candidates : named;
     // Files no path tells apart are one file to this record while their bytes agree.
     for (const Relocation* other : pool)
         if (!SameNewData(*pool.front(), *other)) {
@@ -194,9 +203,11 @@ std::string PlanIsoTreePatches(const IsoTreeScan& trees, RelocationTable& table,
         const std::uint64_t field = record.offset + kRecordExtent;
         if (patches.Has(field))
             continue;  // a listed record: its own line decides
-        if (const Relocation* moved = table.Choose(table.Exact(record.extent, record.size), record.paths, why))
+        if (Relocation* moved = table.Choose(table.Exact(record.extent, record.size), record.paths, why)) {
             patches.Put(field, ExtentField(moved->newExtent, moved->newSize));
-        else if (!why.empty())
+            // Joliet keeps the long names UDF has too.
+            moved->paths.insert(moved->paths.end(), record.paths.begin(), record.paths.end());
+        } else if (!why.empty())
             return std::string(record.supplementary ? "the Joliet" : "the ISO 9660") + " record at byte " +
                    std::to_string(record.offset) + ": " + why;
     }
@@ -239,6 +250,9 @@ std::string PlanUdfPatches(InputFile& image, const udf::Volume& volume, Relocati
         patches.Put(file.position, std::move(entry));
         PumpMessages();
     }
+
+    if (const Relocation* filled = table.FilledWithoutUdfEntry(); filled && !volume.files.empty())
+        return "no UDF file entry names " + filled->listedName + ", which was empty and has data now";
 
     // A file may now end beyond its partition; the partition grows to hold it.
     for (const udf::Partition& partition : volume.partitions) {

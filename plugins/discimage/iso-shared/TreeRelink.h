@@ -28,7 +28,10 @@ struct Relocation {
     std::uint32_t newExtent = 0;
     std::uint32_t newSize = 0;
     std::string listedName;          // for messages
-    std::vector<std::string> paths;  // its record's paths in its tree (NameKey keys)
+    // Its record's paths in its tree, and those of the other trees' records
+    // that follow it (NameKey keys).
+    std::vector<std::string> paths;
+    bool udfFollows = false;  // a UDF file entry was given its place
 };
 
 class RelocationTable {
@@ -37,20 +40,22 @@ public:
     explicit RelocationTable(InputFile& rebuilt) : m_rebuilt(rebuilt) {}
 
     // recordOffset: of the listed file's directory record.
-    void Add(std::uint64_t recordOffset, Relocation relocation);
+    Relocation& Add(std::uint64_t recordOffset, Relocation relocation);
     // Each listed file takes the paths its record has in the scan.
     void TakePaths(const IsoTreeScan& trees);
 
-    std::vector<const Relocation*> Exact(std::uint32_t extent, std::uint32_t size) const;
+    std::vector<Relocation*> Exact(std::uint32_t extent, std::uint32_t size);
     // Relocated files with data whose old extent starts at sector.
-    std::vector<const Relocation*> StartingAt(std::uint64_t sector) const;
+    std::vector<Relocation*> StartingAt(std::uint64_t sector);
     // Relocated files that were empty and have one of the paths.
-    std::vector<const Relocation*> EmptyNamed(const std::vector<std::string>& paths) const;
+    std::vector<Relocation*> EmptyNamed(const std::vector<std::string>& paths);
+    // A file that was empty, has data now and no UDF file entry followed.
+    const Relocation* FilledWithoutUdfEntry() const;
 
     // The candidate a record with these paths belongs to; nullptr when there
     // is none, or, with why, when it cannot be told.
-    const Relocation* Choose(const std::vector<const Relocation*>& candidates, const std::vector<std::string>& paths,
-                             std::string& why);
+    Relocation* Choose(const std::vector<Relocation*>& candidates, const std::vector<std::string>& paths,
+                       std::string& why);
 
 private:
     bool SameNewData(const Relocation& a, const Relocation& b);

@@ -235,6 +235,49 @@ TEST_F(Dvd5Shrink, FilesThatSharedAnExtentAreEditedApartInEveryTree)
     }
 }
 
+TEST_F(Dvd5Shrink, AnEmptyFileGivenDataFindsItsUdfEntryByItsLongName)
+{
+    // The ISO 9660 name is cut to 8.3; Joliet keeps the long name UDF has.
+    // Without Joliet nothing ties the UDF entry to the file, and a UDF tree
+    // that would still show it empty is refused.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    const std::string name = "data/empty_with_a_long_name.bin";
+    for (const bool joliet : {true, false}) {
+        SCOPED_TRACE(joliet ? "with Joliet" : "without Joliet");
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(false);
+        files[name] = "";
+        MakeToolImage(folder, {"", "genisoimage", joliet ? "-sysid PLAYSTATION -J -udf" : "-sysid PLAYSTATION -udf",
+                               joliet, true},
+                      files);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        std::string extracted;
+        for (const auto& [path, data] : tools::ReadTree(folder.File("@GAME.ISO/")))
+            if (data.empty())
+                extracted = path;
+        ASSERT_NE(extracted, "");
+        kit::WriteFile(folder.File("@GAME.ISO/") + extracted, Pattern(5000, 6));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        const std::string message = steps.RebuildLba().message.str();
+        const std::string rebuilt = folder.File("NEW-GAME.ISO");
+        if (!joliet) {
+            EXPECT_EQ(message.rfind("Code 4007 - Error!!! the UDF tree of " + rebuilt +
+                                        " cannot follow the rebuilt files: no UDF file entry names \\DATA\\",
+                                    0),
+                      0u)
+                << message;
+            continue;
+        }
+        ASSERT_EQ(message, "");
+        const std::string bytes = kit::ReadFile(rebuilt);
+        EXPECT_TRUE(udfcheck::UdfData(bytes, udfcheck::ReadUdfFiles(bytes).at(name)) == Pattern(5000, 6));
+        EXPECT_TRUE(tools::IsoinfoExtract(rebuilt, "/" + name, true) == Pattern(5000, 6));
+    }
+}
+
 TEST_F(Dvd5Shrink, RockRidgeImagesReadBackByXorriso)
 {
     // Rock Ridge keeps its ER record, and names too long for their record, in
