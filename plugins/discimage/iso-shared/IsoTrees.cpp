@@ -6,6 +6,7 @@
 
 #include "MessagePump.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 
@@ -44,6 +45,34 @@ void AddTable(InputFile& image, std::uint64_t base, std::uint32_t sector, std::u
     const SectorRange range{sector, SectorsFor(size)};
     image.CheckRange(base + range.first * kSectorSize, size, "a path table");
     scan.structures.push_back(range);
+}
+
+// An El Torito boot record points at its catalog, whose entries point at the
+// boot images.
+//   descriptor +7 "EL TORITO SPECIFICATION", +71 u32 catalog sector
+//   catalog: 32-byte entries; a boot entry (0x88 bootable, 0x00 not) has
+//   u16 sector count (512-byte units) at +6 and u32 start sector at +8
+constexpr std::uint64_t kBootCatalogPointer = 71;
+constexpr std::size_t kBootEntry = 32;
+
+std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base, std::uint64_t descriptor)
+{
+    if (!image.Matches(descriptor + 7, "EL TORITO SPECIFICATION"))
+        return std::nullopt;
+    BootCatalog catalog;
+    catalog.pointerAt = descriptor + kBootCatalogPointer;
+    catalog.sector = image.U32LE(catalog.pointerAt);
+    const std::string entries = ReadStructure(image, base + std::uint64_t(catalog.sector) * kSectorSize, kSectorSize,
+                                              "the El Torito boot catalog");
+    for (std::size_t at = kBootEntry; at + kBootEntry <= entries.size(); at += kBootEntry) {
+        const auto indicator = static_cast<unsigned char>(entries[at]);
+        const std::uint32_t start = LoadLE32(entries, at + 8);
+        if ((indicator != 0x88 && indicator != 0x00) || start == 0)
+            continue;
+        const std::uint64_t bytes = std::max<std::uint64_t>(LoadLE16(entries, at + 6), 1) * 512;
+        catalog.images.push_back({at + 8, {start, SectorsFor(bytes)}});
+    }
+    return catalog;
 }
 
 void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bool files, IsoTreeScan& scan)
@@ -126,9 +155,25 @@ IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, TreeRecords wante
         const std::uint8_t type = image.U8(descriptor + kDescriptorType);
         if (type == kTerminatorDescriptor)
             break;
+        if (type == kBootRecordDescriptor)
+            scan.boot = ReadBootCatalog(image, base, descriptor);
         if (type == kPrimaryDescriptor || type == kSupplementaryDescriptor) {
             scan.descriptors.push_back(descriptor);
             WalkTree(image, base, descriptor, wanted == TreeRecords::StructuresAndFiles, scan);
+        }
+    }
+    // The catalog and boot images no record owns stay where the boot record
+    // and the firmware look; those that are files follow them (TreeRelink).
+    if (scan.boot) {
+        std::vector<SectorRange> pointed{{scan.boot->sector, 1}};
+        for (const auto& bootImage : scan.boot->images)
+            pointed.push_back(bootImage.second);
+        for (const SectorRange& range : pointed) {
+            const bool owned = std::any_of(scan.files.begin(), scan.files.end(), [&](const TreeFileRecord& file) {
+                return file.extent == range.first && file.size > 0;
+            });
+            if (!owned)
+                scan.structures.push_back(range);
         }
     }
     return scan;

@@ -10,6 +10,7 @@
 
 #include "InputFile.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ struct TreeFileRecord {
     std::vector<std::string> paths;
 };
 
+// An El Torito boot catalog: the boot record's pointer to it and its boot
+// entries' start fields, which point at boot images.
+struct BootCatalog {
+    std::uint64_t pointerAt = 0;  // byte offset of the boot record's catalog sector field
+    std::uint32_t sector = 0;
+    // Offset in the catalog of an entry's start field, and the sectors it loads.
+    std::vector<std::pair<std::size_t, SectorRange>> images;
+};
+
 struct IsoTreeScan {
     // Primary and supplementary descriptors: each keeps a volume space size.
     std::vector<std::uint64_t> descriptors;
@@ -33,6 +43,7 @@ struct IsoTreeScan {
     std::vector<SectorRange> structures;
     // Every record of every tree that is not a directory.
     std::vector<TreeFileRecord> files;
+    std::optional<BootCatalog> boot;
 };
 
 enum class TreeRecords { Structures, StructuresAndFiles };

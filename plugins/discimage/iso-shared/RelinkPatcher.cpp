@@ -110,6 +110,8 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
     const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase, TreeRecords::StructuresAndFiles);
     table.TakePaths(trees);
     std::string why = PlanIsoTreePatches(trees, table, patches);
+    if (why.empty())
+        why = PlanBootPatches(trees, request.layout.volumeBase, table, patches);
     if (!why.empty())
         Fail("Code 4008 - Error!!! the directory trees of %s cannot follow the rebuilt files: %s", request.newFile.c_str(),
              why.c_str());

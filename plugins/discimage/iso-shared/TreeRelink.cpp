@@ -214,6 +214,34 @@ std::string PlanIsoTreePatches(const IsoTreeScan& trees, RelocationTable& table,
     return {};
 }
 
+std::string PlanBootPatches(const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
+                            ImagePatches& patches)
+{
+    if (!trees.boot)
+        return {};
+    const BootCatalog& boot = *trees.boot;
+    std::string why;
+    std::uint64_t catalog = boot.sector;
+    if (const Relocation* moved = table.Choose(table.StartingAt(boot.sector), {}, why)) {
+        catalog = moved->newExtent;
+        std::string field(4, '\0');
+        StoreLE32(field, 0, moved->newExtent);
+        patches.Put(boot.pointerAt, field);
+    } else if (!why.empty()) {
+        return "the El Torito boot catalog: " + why;
+    }
+    for (const auto& [at, image] : boot.images) {
+        if (const Relocation* moved = table.Choose(table.StartingAt(image.first), {}, why)) {
+            std::string field(4, '\0');
+            StoreLE32(field, 0, moved->newExtent);
+            patches.Put(base + catalog * kSectorSize + at, field);
+        } else if (!why.empty()) {
+            return "a boot image of the El Torito catalog: " + why;
+        }
+    }
+    return {};
+}
+
 std::string PlanUdfPatches(InputFile& image, const udf::Volume& volume, RelocationTable& table,
                            ImagePatches& patches)
 {

@@ -76,6 +76,12 @@ std::string ExtentField(std::uint32_t extent, std::uint32_t size);
 // result is success; otherwise the text says which record cannot follow.
 std::string PlanIsoTreePatches(const IsoTreeScan& trees, RelocationTable& table, ImagePatches& patches);
 
+// The boot record's catalog pointer and the catalog's boot entries follow the
+// catalog and the boot images where those are listed files. base: byte offset
+// of the volume's sector 0.
+std::string PlanBootPatches(const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
+                            ImagePatches& patches);
+
 // Patches for every UDF file entry whose extents hold relocated files, or
 // that was empty and whose file now has data (an entry already patched keeps
 // its patch; a metadata mirror's copy of an entry gets the same patch), and

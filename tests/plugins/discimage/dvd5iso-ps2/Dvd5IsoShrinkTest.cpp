@@ -278,6 +278,38 @@ TEST_F(Dvd5Shrink, AnEmptyFileGivenDataFindsItsUdfEntryByItsLongName)
     }
 }
 
+TEST_F(Dvd5Shrink, TheBootCatalogFollowsTheBootImage)
+{
+    // The boot record points at the catalog and the catalog at the boot image:
+    // listed, both may move; hidden, the catalog stays in the head.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    const std::string boot = "-sysid PLAYSTATION -b BOOT.IMG -c BOOT.CAT -no-emul-boot -boot-load-size 4 ";
+    for (const std::string& arguments : {boot + "-R", boot + "-hide BOOT.CAT"}) {
+        SCOPED_TRACE(arguments);
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(false);
+        files["BOOT.IMG"] = Pattern(5000, 20);
+        MakeToolImage(folder, {"", "genisoimage", arguments.c_str(), false, false}, files);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        kit::WriteFile(folder.File("@GAME.ISO/BOOT.IMG"), Pattern(9000, 21));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        ASSERT_EQ(steps.RebuildLba().message.str(), "");
+
+        const std::string bytes = folder.Read("NEW-GAME.ISO");
+        ASSERT_EQ(bytes.substr(17 * 2048 + 7, 23), "EL TORITO SPECIFICATION");
+        const std::size_t catalog = kit::LoadU32LE(bytes, 17 * 2048 + 71) * std::size_t(2048);
+        ASSERT_LE(catalog + 2048, bytes.size());
+        EXPECT_EQ(bytes.substr(catalog, 2), std::string("\x01\x00", 2)) << "the validation entry";
+        const std::size_t image = kit::LoadU32LE(bytes, catalog + 40) * std::size_t(2048);
+        ASSERT_LE(image + 9000, bytes.size());
+        EXPECT_TRUE(bytes.substr(image, 9000) == Pattern(9000, 21)) << "the edited boot image";
+        EXPECT_TRUE(tools::IsoinfoExtract(folder.File("NEW-GAME.ISO"), "/BOOT.IMG;1") == Pattern(9000, 21));
+    }
+}
+
 TEST_F(Dvd5Shrink, RockRidgeImagesReadBackByXorriso)
 {
     // Rock Ridge keeps its ER record, and names too long for their record, in
