@@ -75,7 +75,7 @@ std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base,
     return catalog;
 }
 
-void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bool files, IsoTreeScan& scan)
+void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, IsoTreeScan& scan)
 {
     AddTable(image, base, image.U32LE(descriptor + kTypeLPathTable), image.U32LE(descriptor + kPathTableSize), scan);
     AddTable(image, base, image.U32LE(descriptor + kOptionalTypeLPathTable), image.U32LE(descriptor + kPathTableSize), scan);
@@ -129,7 +129,7 @@ void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bo
                 if (directory.depth + 1 > kMaxDepth)
                     Damaged(image, "directories nest deeper than %u levels", kMaxDepth);
                 pending.push_back({extent, size, directory.depth + 1, path, alternatePath});
-            } else if (files) {
+            } else {
                 TreeFileRecord file{start + at, extent, size, supplementary, {path}};
                 if (alternatePath != path)
                     file.paths.push_back(alternatePath);
@@ -143,7 +143,7 @@ void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, bo
 
 } // namespace
 
-IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, TreeRecords wanted)
+IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base)
 {
     IsoTreeScan scan;
     for (std::uint32_t i = 0;; ++i) {
@@ -159,7 +159,7 @@ IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, TreeRecords wante
             scan.boot = ReadBootCatalog(image, base, descriptor);
         if (type == kPrimaryDescriptor || type == kSupplementaryDescriptor) {
             scan.descriptors.push_back(descriptor);
-            WalkTree(image, base, descriptor, wanted == TreeRecords::StructuresAndFiles, scan);
+            WalkTree(image, base, descriptor, scan);
         }
     }
     // The catalog and boot images no record owns stay where the boot record

@@ -46,10 +46,7 @@ struct IsoTreeScan {
     std::optional<BootCatalog> boot;
 };
 
-enum class TreeRecords { Structures, StructuresAndFiles };
-
-// base: byte offset of the volume's sector 0 in the file. A listing needs only
-// the structures; the shrinker also the file records.
-IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, TreeRecords wanted);
+// base: byte offset of the volume's sector 0 in the file.
+IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base);
 
 } // namespace kelvo::disc

@@ -33,8 +33,7 @@ void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin
     ListedVolume listed{image, shape, directories, entries};
     const std::uint64_t headRule = format.headRule(listed);
 
-    const ImageTrees trees = ReadRebuildableTrees(image, shape.volume.base, TreeRecords::StructuresAndFiles,
-                                                  paths.bigFile, codes.udfUnsupported);
+    const ImageTrees trees = ReadRebuildableTrees(image, shape.volume.base, paths.bigFile, codes.udfUnsupported);
     const std::uint32_t volumeHead = HeaderSectors(image, headRule, trees.iso, trees.udf);
     const std::uint64_t head = std::uint64_t(volumeHead) + format.keptLead;
     if (head > UINT32_MAX)

@@ -107,7 +107,7 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
             PlanGeneratorColumn(rebuilt, request, line, *partitionStart, patches);
     }
 
-    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase, TreeRecords::StructuresAndFiles);
+    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase);
     table.TakePaths(trees);
     std::string why = PlanIsoTreePatches(trees, table, patches);
     if (why.empty())
