@@ -202,7 +202,8 @@ constexpr DiscImageFormat kDisc = {
               .notThisDisc = "Code 1101a - invalid file header %s",
               .outputs = {"Code 1101c - Error Opening %s", "Code 1101d - Error Opening %s",
                           "Code 1104- Error Opening %s"},
-              .udfUnsupported = "1101k"},
+              .udfUnsupported = "1101k",
+              .unlistedData = "1101m"},
     .readRebuilt = ReadRebuiltKind,
     .notRebuiltDisc = "Code 401k - Error!!! %s ends before byte 33792, where a disc image marks its kind; rebuild it "
                       "from the listed image",

@@ -1,7 +1,8 @@
 // The image head a listing asks Rebuild File to keep (HeaderSectors, the
 // first index word): each plug-in's own rule, but never shorter than the
-// structures of the image's ISO 9660 trees and of its UDF file system, so the
-// rebuilt image keeps every directory, path table and descriptor it had.
+// structures of the image's ISO 9660 trees and of its UDF file system, and
+// what their records point at outside file data (Rock Ridge continuation
+// areas, an unlisted boot catalog), so the rebuilt image keeps them all.
 #pragma once
 
 #include "IsoDirectoryWalk.h"

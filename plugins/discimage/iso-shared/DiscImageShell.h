@@ -68,9 +68,9 @@ struct DiscListingCodes {
     const char* notThisDisc;        // the image's marks are not the plug-in's
     ListingOutputCodes outputs;
     // Tags only: a UDF file system a rebuild cannot follow, data no listed
-    // file holds (not asked when hidden files are listed).
+    // file holds (a file another tree shows).
     const char* udfUnsupported;
-    const char* unlistedData = "";
+    const char* unlistedData;
     // "... %s ... %u ... %u": the head (%u) passes the second index word (%u).
     const char* headPastSecondWord = "";
 };
@@ -82,8 +82,8 @@ struct DiscImageFormat {
     // The sectors from the volume's start the rebuilt image keeps at least;
     // never less than every tree's structures in the end.
     std::uint64_t (*headRule)(ListedVolume& listed) = nullptr;
-    // Hidden files are listed too. When they are not, an image whose trees
-    // keep data behind the head in no listed file is refused.
+    // Hidden files are listed too. Either way, an image whose trees keep data
+    // behind the head in no listed file is refused.
     bool listHidden = false;
     // Sectors ahead of the volume that the rebuilt file keeps with the head
     // (a container's header); the index's head word counts them.

@@ -3,7 +3,7 @@
 // ISO 9660 records in both byte orders are read from their little-endian half.
 //
 // Volume descriptor (one sector, from sector 16 of the volume):
-//   +0 type (1 primary, 2 supplementary/Joliet, 255 terminator), +1 "CD001"
+//   +0 type (0 boot record, 1 primary, 2 supplementary/Joliet, 255 terminator), +1 "CD001"
 //   +80 u32 volume space size (sectors; big-endian copy at +84)
 //   +132 u32 path table size in bytes     +140 u32 type-L path table sector
 //   +144 u32 optional type-L path table   +148/+152 type-M tables (big-endian)
@@ -33,6 +33,7 @@ constexpr std::uint64_t kTypeMPathTable = 148;
 constexpr std::uint64_t kOptionalTypeMPathTable = 152;
 constexpr std::uint64_t kRootDirectoryRecord = 156;
 
+constexpr std::uint8_t kBootRecordDescriptor = 0;
 constexpr std::uint8_t kPrimaryDescriptor = 1;
 constexpr std::uint8_t kSupplementaryDescriptor = 2;
 constexpr std::uint8_t kTerminatorDescriptor = 255;

@@ -38,6 +38,41 @@ std::string DecodeIdentifier(std::string_view identifier, NameRule rule)
     return name;
 }
 
+std::string NameKey(std::string_view name)
+{
+    const std::size_t semicolon = name.rfind(';');
+    if (semicolon != std::string_view::npos &&
+        name.find_first_not_of("0123456789", semicolon + 1) == std::string_view::npos)
+        name = name.substr(0, semicolon);
+    while (!name.empty() && name.back() == '.')
+        name.remove_suffix(1);
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+std::string Utf16BeToUtf8(std::string_view bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned unit = static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
+        if (unit < 0x80) {
+            text += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            text += static_cast<char>(0xC0 | unit >> 6);
+            text += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            // Surrogates pass one by one: the key only has to be the same for the same name.
+            text += static_cast<char>(0xE0 | unit >> 12);
+            text += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return text;
+}
+
 std::string MultiExtentNamer::Name(const std::string& name, bool part)
 {
     if (part) {

@@ -19,6 +19,13 @@ enum class NameRule {
 
 std::string DecodeIdentifier(std::string_view identifier, NameRule rule);
 
+// The same file's names in different trees ("EMPTY.;1" in ISO 9660, "EMPTY"
+// in Joliet or UDF, "Empty" in Rock Ridge) give one key: no version suffix,
+// no trailing dot, ASCII letters upper case. Names are UTF-8.
+std::string NameKey(std::string_view name);
+// UTF-16 big-endian (Joliet, UDF) as UTF-8.
+std::string Utf16BeToUtf8(std::string_view bytes);
+
 // Parts of one file (flags 0x80 on every extent but the last) get a number
 // before every '.' of the name: BGM.PSS in three extents lists as BGM0.PSS,
 // BGM1.PSS and BGM2.PSS. The counters run over the whole listing, as records

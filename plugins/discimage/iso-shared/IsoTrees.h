@@ -10,6 +10,8 @@
 
 #include "InputFile.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvo::disc {
@@ -18,21 +20,33 @@ struct TreeFileRecord {
     std::uint64_t offset = 0;   // of the record in the file
     std::uint32_t extent = 0;
     std::uint32_t size = 0;
+    bool supplementary = false;  // of a Joliet (supplementary) tree
+    // Its path as NameKey keys ("DATA/B.DAT"): by identifiers, and by Rock
+    // Ridge names where the tree has them.
+    std::vector<std::string> paths;
+};
+
+// An El Torito boot catalog: the boot record's pointer to it and its boot
+// entries' start fields, which point at boot images.
+struct BootCatalog {
+    std::uint64_t pointerAt = 0;  // byte offset of the boot record's catalog sector field
+    std::uint32_t sector = 0;
+    // Offset in the catalog of an entry's start field, and the sectors it loads.
+    std::vector<std::pair<std::size_t, SectorRange>> images;
 };
 
 struct IsoTreeScan {
     // Primary and supplementary descriptors: each keeps a volume space size.
     std::vector<std::uint64_t> descriptors;
-    // The descriptor set, the path tables and the directories of every tree.
+    // The descriptor set, the path tables, the directories and the Rock Ridge
+    // continuation areas of every tree.
     std::vector<SectorRange> structures;
     // Every record of every tree that is not a directory.
     std::vector<TreeFileRecord> files;
+    std::optional<BootCatalog> boot;
 };
 
-enum class TreeRecords { Structures, StructuresAndFiles };
-
-// base: byte offset of the volume's sector 0 in the file. A listing needs only
-// the structures; the shrinker also the file records.
-IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, TreeRecords wanted);
+// base: byte offset of the volume's sector 0 in the file.
+IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base);
 
 } // namespace kelvo::disc

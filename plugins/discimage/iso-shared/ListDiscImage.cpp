@@ -33,20 +33,15 @@ void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin
     ListedVolume listed{image, shape, directories, entries};
     const std::uint64_t headRule = format.headRule(listed);
 
-    // The unlisted-data check needs every tree's file records; the structures
-    // alone give the head.
-    const TreeRecords wanted = format.listHidden ? TreeRecords::Structures : TreeRecords::StructuresAndFiles;
-    const ImageTrees trees =
-        ReadRebuildableTrees(image, shape.volume.base, wanted, paths.bigFile, codes.udfUnsupported);
+    const ImageTrees trees = ReadRebuildableTrees(image, shape.volume.base, paths.bigFile, codes.udfUnsupported);
     const std::uint32_t volumeHead = HeaderSectors(image, headRule, trees.iso, trees.udf);
     const std::uint64_t head = std::uint64_t(volumeHead) + format.keptLead;
     if (head > UINT32_MAX)
         Damaged(image, "the image's directories end beyond what a list can count");
     if (shape.secondIndexWord && volumeHead > *shape.secondIndexWord)
         Fail(codes.headPastSecondWord, paths.bigFile.c_str(), volumeHead, *shape.secondIndexWord);
-    if (!format.listHidden)
-        RequireAllDataListed(trees, entries, shape.placement.sectorBase, volumeHead,
-                             format.refusedSubject + paths.bigFile, codes.unlistedData);
+    RequireAllDataListed(trees, entries, shape.placement.sectorBase, volumeHead,
+                         format.refusedSubject + paths.bigFile, codes.unlistedData);
 
     EntryList list;
     AddEntries(list, std::move(entries), static_cast<std::uint32_t>(head));

@@ -46,7 +46,7 @@ Relocation ReadMove(InputFile& image, const RelinkRequest& request, const Relink
         NotARecord(request, line, "a file's directory record", field);
     if (line.values.startLba < request.layout.sectorBias)
         NotARecord(request, line, "a start inside the image", field);
-    return {extent, size, line.values.startLba - request.layout.sectorBias, line.values.fileSize};
+    return {extent, size, line.values.startLba - request.layout.sectorBias, line.values.fileSize, line.values.fileName, {}};
 }
 
 // The DVD-ROM generator's column: the line's file entry gets the new extent,
@@ -88,10 +88,12 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
     if (!rebuilt.Open(request.newFile))
         Fail("Code 401 - Error Opening %s", request.newFile.c_str());
 
-    RelocationTable table;
+    RelocationTable table(rebuilt);
     ImagePatches patches;
     for (const RelinkLine& line : lines) {
-        table.Add(ReadMove(rebuilt, request, line));
+        Relocation& move = table.Add(line.values.lbaPos - kRecordExtent, ReadMove(rebuilt, request, line));
+        // The generator's column gives each listed file its UDF entry.
+        move.udfFollows = request.layout.generatorColumn;
         const std::uint32_t extent = line.values.startLba - request.layout.sectorBias;
         patches.Put(line.values.lbaPos, ExtentField(extent, line.values.fileSize));
         PumpMessages();
@@ -105,10 +107,16 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
             PlanGeneratorColumn(rebuilt, request, line, *partitionStart, patches);
     }
 
-    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase, TreeRecords::StructuresAndFiles);
-    PlanIsoTreePatches(trees, table, patches);
+    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase);
+    table.TakePaths(trees);
+    std::string why = PlanIsoTreePatches(trees, table, patches);
+    if (why.empty())
+        why = PlanBootPatches(trees, request.layout.volumeBase, table, patches);
+    if (!why.empty())
+        Fail("Code 4008 - Error!!! the directory trees of %s cannot follow the rebuilt files: %s", request.newFile.c_str(),
+             why.c_str());
     const udf::Volume volume = udf::ReadVolume(rebuilt, request.layout.volumeBase);
-    const std::string why = PlanUdfPatches(rebuilt, volume, table, patches);
+    why = PlanUdfPatches(rebuilt, volume, table, patches);
     if (!why.empty())
         Fail("Code 4007 - Error!!! the UDF tree of %s cannot follow the rebuilt files: %s", request.newFile.c_str(),
              why.c_str());

@@ -22,13 +22,16 @@ std::string SectorText(std::uint64_t position)
 
 // The relocated files an entry's extents hold, in order; empty when its
 // first extent holds none. Runs that only partly match are refused.
-bool RunsOf(const udf::FileEntry& file, const RelocationTable& table, std::vector<udf::DataRun>& runs,
-            std::string& why)
+bool RunsOf(const udf::FileEntry& file, RelocationTable& table, std::vector<udf::DataRun>& runs, std::string& why)
 {
     const auto& extents = file.extents;
     for (std::size_t i = 0; i < extents.size();) {
-        const Relocation* moved = table.StartingAt(extents[i].sector);
+        Relocation* moved = table.Choose(table.StartingAt(extents[i].sector), file.paths, why);
         if (!moved) {
+            if (!why.empty()) {
+                why = "the UDF file entry at sector " + SectorText(file.position) + ": " + why;
+                return false;
+            }
             if (i == 0)
                 return true;
             why = "the UDF file entry at sector " + SectorText(file.position) +
@@ -54,27 +57,133 @@ bool RunsOf(const udf::FileEntry& file, const RelocationTable& table, std::vecto
     return true;
 }
 
+// An entry without data: the file it names may have data now.
+bool RunsOfEmpty(const udf::FileEntry& file, RelocationTable& table, std::vector<udf::DataRun>& runs, std::string& why)
+{
+    Relocation* moved = table.Choose(table.EmptyNamed(file.paths), file.paths, why);
+    if (!moved) {
+        if (!why.empty())
+            why = "the UDF file entry at sector " + SectorText(file.position) + ": " + why;
+        return why.empty();
+    }
+    moved->udfFollows = true;
+    if (moved->newSize > 0)
+        runs.push_back({moved->newExtent, moved->newSize});
+    return true;
+}
+
+bool SharesPath(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    for (const std::string& path : a)
+        if (std::find(b.begin(), b.end(), path) != b.end())
+            return true;
+    return false;
+}
+
+std::string Shown(const std::vector<std::string>& paths)
+{
+    return paths.empty() ? std::string("(no name)") : paths.front();
+}
+
 } // namespace
 
-void RelocationTable::Add(const Relocation& relocation)
+Relocation& RelocationTable::Add(std::uint64_t recordOffset, Relocation relocation)
 {
-    m_exact.emplace(std::make_pair(relocation.oldExtent, relocation.oldSize), relocation);
+    const std::size_t index = m_moves.size();
+    m_exact.emplace(std::make_pair(relocation.oldExtent, relocation.oldSize), index);
     if (relocation.oldSize > 0)
-        m_withData.emplace(relocation.oldExtent, relocation);
+        m_withData.emplace(relocation.oldExtent, index);
+    m_byRecord[recordOffset] = index;
+    return m_moves.emplace_back(std::move(relocation));
 }
 
-const Relocation* RelocationTable::Exact(std::uint32_t extent, std::uint32_t size) const
+void RelocationTable::TakePaths(const IsoTreeScan& trees)
 {
-    const auto found = m_exact.find({extent, size});
-    return found == m_exact.end() ? nullptr : &found->second;
+    for (const TreeFileRecord& record : trees.files) {
+        const auto found = m_byRecord.find(record.offset);
+        if (found != m_byRecord.end())
+            m_moves[found->second].paths = record.paths;
+    }
 }
 
-const Relocation* RelocationTable::StartingAt(std::uint64_t sector) const
+std::vector<Relocation*> RelocationTable::Exact(std::uint32_t extent, std::uint32_t size)
 {
+    std::vector<Relocation*> found;
+    for (auto [at, end] = m_exact.equal_range({extent, size}); at != end; ++at)
+        found.push_back(&m_moves[at->second]);
+    return found;
+}
+
+std::vector<Relocation*> RelocationTable::StartingAt(std::uint64_t sector)
+{
+    std::vector<Relocation*> found;
     if (sector > UINT32_MAX)
+        return found;
+    for (auto [at, end] = m_withData.equal_range(static_cast<std::uint32_t>(sector)); at != end; ++at)
+        found.push_back(&m_moves[at->second]);
+    return found;
+}
+
+std::vector<Relocation*> RelocationTable::EmptyNamed(const std::vector<std::string>& paths)
+{
+    std::vector<Relocation*> found;
+    for (Relocation& move : m_moves)
+        if (move.oldSize == 0 && SharesPath(move.paths, paths))
+            found.push_back(&move);
+    return found;
+}
+
+const Relocation* RelocationTable::FilledWithoutUdfEntry() const
+{
+    for (const Relocation& move : m_moves)
+        if (move.oldSize == 0 && move.newSize > 0 && !move.udfFollows)
+            return &move;
+    return nullptr;
+}
+
+Relocation* RelocationTable::Choose(const std::vector<Relocation*>& candidates, const std::vector<std::string>& paths,
+                                    std::string& why)
+{
+    why.clear();
+    if (candidates.empty())
         return nullptr;
-    const auto found = m_withData.find(static_cast<std::uint32_t>(sector));
-    return found == m_withData.end() ? nullptr : &found->second;
+    std::vector<Relocation*> named;
+    for (Relocation* candidate : candidates)
+        if (SharesPath(candidate->paths, paths))
+            named.push_back(candidate);
+    const std::vector<Relocation*>& pool = named.empty() ? candidates : named;
+    // Files no path tells apart are one file to this record while their bytes agree.
+    for (const Relocation* other : pool)
+        if (!SameNewData(*pool.front(), *other)) {
+            why = Shown(paths) + " may be " + pool.front()->listedName + " or " + other->listedName +
+                  ", which differ after the rebuild";
+            return nullptr;
+        }
+    return pool.front();
+}
+
+bool RelocationTable::SameNewData(const Relocation& a, const Relocation& b)
+{
+    if (a.newSize != b.newSize)
+        return false;
+    if (a.newExtent == b.newExtent)
+        return true;
+    constexpr std::size_t kChunk = 1 << 20;
+    const std::uint64_t aAt = std::uint64_t(a.newExtent) * kSectorSize, bAt = std::uint64_t(b.newExtent) * kSectorSize;
+    if (aAt + a.newSize > m_rebuilt.Size() || bAt + b.newSize > m_rebuilt.Size())
+        return false;
+    std::string aBytes, bBytes;
+    for (std::uint64_t done = 0; done < a.newSize; done += kChunk) {
+        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.newSize - done));
+        aBytes.resize(take);
+        bBytes.resize(take);
+        m_rebuilt.Read(aAt + done, aBytes.data(), take);
+        m_rebuilt.Read(bAt + done, bBytes.data(), take);
+        if (aBytes != bBytes)
+            return false;
+        PumpMessages();
+    }
+    return true;
 }
 
 std::string ExtentField(std::uint32_t extent, std::uint32_t size)
@@ -87,18 +196,53 @@ std::string ExtentField(std::uint32_t extent, std::uint32_t size)
     return field;
 }
 
-void PlanIsoTreePatches(const IsoTreeScan& trees, const RelocationTable& table, ImagePatches& patches)
+std::string PlanIsoTreePatches(const IsoTreeScan& trees, RelocationTable& table, ImagePatches& patches)
 {
+    std::string why;
     for (const TreeFileRecord& record : trees.files) {
         const std::uint64_t field = record.offset + kRecordExtent;
         if (patches.Has(field))
             continue;  // a listed record: its own line decides
-        if (const Relocation* moved = table.Exact(record.extent, record.size))
+        if (Relocation* moved = table.Choose(table.Exact(record.extent, record.size), record.paths, why)) {
             patches.Put(field, ExtentField(moved->newExtent, moved->newSize));
+            // Joliet keeps the long names UDF has too.
+            moved->paths.insert(moved->paths.end(), record.paths.begin(), record.paths.end());
+        } else if (!why.empty())
+            return std::string(record.supplementary ? "the Joliet" : "the ISO 9660") + " record at byte " +
+                   std::to_string(record.offset) + ": " + why;
     }
+    return {};
 }
 
-std::string PlanUdfPatches(InputFile& image, const udf::Volume& volume, const RelocationTable& table,
+std::string PlanBootPatches(const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
+                            ImagePatches& patches)
+{
+    if (!trees.boot)
+        return {};
+    const BootCatalog& boot = *trees.boot;
+    std::string why;
+    std::uint64_t catalog = boot.sector;
+    if (const Relocation* moved = table.Choose(table.StartingAt(boot.sector), {}, why)) {
+        catalog = moved->newExtent;
+        std::string field(4, '\0');
+        StoreLE32(field, 0, moved->newExtent);
+        patches.Put(boot.pointerAt, field);
+    } else if (!why.empty()) {
+        return "the El Torito boot catalog: " + why;
+    }
+    for (const auto& [at, image] : boot.images) {
+        if (const Relocation* moved = table.Choose(table.StartingAt(image.first), {}, why)) {
+            std::string field(4, '\0');
+            StoreLE32(field, 0, moved->newExtent);
+            patches.Put(base + catalog * kSectorSize + at, field);
+        } else if (!why.empty()) {
+            return "a boot image of the El Torito catalog: " + why;
+        }
+    }
+    return {};
+}
+
+std::string PlanUdfPatches(InputFile& image, const udf::Volume& volume, RelocationTable& table,
                            ImagePatches& patches)
 {
     if (!volume.present)
@@ -110,7 +254,7 @@ std::string PlanUdfPatches(InputFile& image, const udf::Volume& volume, const Re
     for (const udf::FileEntry& file : volume.files) {
         std::vector<udf::DataRun> runs;
         std::string why;
-        if (!RunsOf(file, table, runs, why))
+        if (!(file.extents.empty() ? RunsOfEmpty(file, table, runs, why) : RunsOf(file, table, runs, why)))
             return why;
         if (runs.empty())
             continue;
@@ -134,6 +278,9 @@ std::string PlanUdfPatches(InputFile& image, const udf::Volume& volume, const Re
         patches.Put(file.position, std::move(entry));
         PumpMessages();
     }
+
+    if (const Relocation* filled = table.FilledWithoutUdfEntry(); filled && !volume.files.empty())
+        return "no UDF file entry names " + filled->listedName + ", which was empty and has data now";
 
     // A file may now end beyond its partition; the partition grows to hold it.
     for (const udf::Partition& partition : volume.partitions) {

@@ -11,12 +11,20 @@ namespace {
 
 // The longest extent a descriptor states whole sectors of.
 constexpr std::uint32_t kMaxExtentBytes = 0x3FFFF800;
+// The low byte of the ICB tag's flags: bits 0-2 the descriptors' form.
+constexpr std::size_t kIcbFlags = 34;
 
 } // namespace
 
-bool SetDataRuns(std::string& entry, const EntryLayout& layout, std::uint32_t partitionStart,
+bool SetDataRuns(std::string& entry, const EntryLayout& given, std::uint32_t partitionStart,
                  const std::vector<DataRun>& runs, std::string& why)
 {
+    EntryLayout layout = given;
+    if (layout.DataInside() && layout.descriptorsLength == 0) {
+        // An empty file kept inside its entry: it gets short descriptors.
+        entry[kIcbFlags] = static_cast<char>(static_cast<unsigned char>(entry[kIcbFlags]) & ~7u);
+        layout.form = 0;
+    }
     if (layout.DataInside()) {
         why = "its data lies inside its file entry";
         return false;
@@ -29,6 +37,8 @@ bool SetDataRuns(std::string& entry, const EntryLayout& layout, std::uint32_t pa
     std::string descriptors;
     std::uint64_t information = 0, blocks = 0;
     for (const DataRun& run : runs) {
+        if (run.length == 0)
+            continue;  // no data: no descriptor, whose zero length would end the list
         if (run.sector < partitionStart || run.sector - partitionStart > UINT32_MAX) {
             why = "a run lies outside its partition";
             return false;

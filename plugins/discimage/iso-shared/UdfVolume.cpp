@@ -1,6 +1,7 @@
 #include "UdfVolume.h"
 
 #include "DiscDamage.h"
+#include "IsoNames.h"
 #include "Padding.h"
 #include "UdfDescriptors.h"
 #include "UdfPartitionMaps.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace kelvo::disc::udf {
@@ -39,7 +41,22 @@ struct Pending {
     std::uint32_t block;
     std::uint16_t reference;
     unsigned depth;
+    std::string path;
 };
+
+// A file identifier's name (OSTA CS0: compression 8 one byte a character, 16 UTF-16 big-endian).
+std::string IdentifierName(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const auto compression = static_cast<unsigned char>(bytes[0]);
+    if (compression == 16)
+        return Utf16BeToUtf8(bytes.substr(1));
+    std::string utf16;
+    for (const char c : bytes.substr(1))
+        utf16 += std::string(1, '\0') + c;
+    return Utf16BeToUtf8(utf16);
+}
 
 class VolumeReader {
 public:
@@ -63,8 +80,10 @@ private:
     void AddPieces(std::uint16_t reference, std::uint32_t block, std::uint32_t length, std::vector<Extent>& pieces);
     std::vector<Extent> MetadataFileExtents(const Partition& partition, std::uint32_t block, const char* what);
     std::string DirectoryData(const std::vector<Extent>& extents, std::uint64_t length);
-    void ReadIdentifiers(const std::string& data, std::uint64_t sector, unsigned depth, std::vector<Pending>& pending,
-                         std::unordered_set<std::uint64_t>& seen);
+    void ReadIdentifiers(const std::string& data, std::uint64_t sector, const Pending& parent,
+                         std::vector<Pending>& pending, std::unordered_set<std::uint64_t>& seen);
+    void AddIcb(const std::string& entry, std::size_t at);
+    void AddPartitionHeader(const std::string& descriptor);
 
     InputFile& m_image;
     std::uint64_t m_base;
@@ -73,6 +92,8 @@ private:
     bool m_haveLogicalVolume = false;
     std::uint32_t m_fileSetBlock = 0;
     std::uint16_t m_fileSetReference = 0;
+    // The paths that name each file entry, by its sector.
+    std::unordered_map<std::uint64_t, std::vector<std::string>> m_paths;
 };
 
 bool VolumeReader::FindRecognition()
@@ -175,6 +196,7 @@ void VolumeReader::ReadSequence(std::uint32_t length, std::uint32_t location, bo
                 partition = &m_volume.partitions.back();
             }
             partition->descriptors.push_back(m_base + sector * kSectorSize);
+            AddPartitionHeader(d);
         } else if (tag == kLogicalVolumeTag && main && !m_haveLogicalVolume) {
             m_haveLogicalVolume = true;
             if (LoadLE32(d, 212) != kSectorSize)
@@ -189,6 +211,33 @@ void VolumeReader::ReadSequence(std::uint32_t length, std::uint32_t location, bo
                 m_volume.unsupported = why;
         }
     }
+}
+
+// The space tables and bitmaps the partition header names: structures the
+// image head keeps. The header is there for the NSR partition contents only.
+void VolumeReader::AddPartitionHeader(const std::string& descriptor)
+{
+    if (descriptor.compare(25, 4, "+NSR") != 0)
+        return;
+    const std::uint32_t start = LoadLE32(descriptor, 188);
+    for (std::size_t at = 56; at < 56 + 5 * 8; at += 8) {
+        const std::uint32_t length = LoadLE32(descriptor, at) & 0x3FFFFFFF;
+        if (length > 0)
+            m_volume.structures.push_back({std::uint64_t(start) + LoadLE32(descriptor, at + 4), SectorsFor(length)});
+    }
+}
+
+// An entry's extended-attribute or stream-directory ICB (a long descriptor):
+// a structure of the file system, not file data.
+void VolumeReader::AddIcb(const std::string& entry, std::size_t at)
+{
+    const std::uint32_t length = LoadLE32(entry, at) & 0x3FFFFFFF;
+    if (length == 0)
+        return;
+    std::vector<Extent> pieces;
+    AddPieces(LoadLE16(entry, at + 8), LoadLE32(entry, at + 4), length, pieces);
+    for (const Extent& piece : pieces)
+        m_volume.structures.push_back({piece.sector, SectorsFor(piece.length)});
 }
 
 void VolumeReader::ReadSequences()
@@ -272,7 +321,7 @@ std::string VolumeReader::DirectoryData(const std::vector<Extent>& extents, std:
     return data;
 }
 
-void VolumeReader::ReadIdentifiers(const std::string& data, std::uint64_t sector, unsigned depth,
+void VolumeReader::ReadIdentifiers(const std::string& data, std::uint64_t sector, const Pending& parent,
                                    std::vector<Pending>& pending, std::unordered_set<std::uint64_t>& seen)
 {
     for (std::size_t at = 0; at + 38 <= data.size();) {
@@ -287,11 +336,16 @@ void VolumeReader::ReadIdentifiers(const std::string& data, std::uint64_t sector
             Damaged(m_image, "a UDF file identifier of the entry at sector %llu runs past its directory",
                     static_cast<unsigned long long>(sector));
         if (!(characteristics & (kParentCharacteristic | kDeletedCharacteristic))) {
-            const Pending child{LoadLE32(data, at + 24), LoadLE16(data, at + 28), depth + 1};
+            const std::string name =
+                NameKey(IdentifierName(std::string_view(data).substr(at + 38 + implementationLength, identifierLength)));
+            const Pending child{LoadLE32(data, at + 24), LoadLE16(data, at + 28), parent.depth + 1,
+                                parent.path.empty() ? name : parent.path + "/" + name};
             const bool directory = characteristics & kDirectoryCharacteristic;
             if (child.depth > kMaxDepth)
                 Damaged(m_image, "UDF directories nest deeper than %u levels", kMaxDepth);
             const std::uint64_t target = Absolute(child.reference, child.block);
+            if (!directory)
+                m_paths[target].push_back(child.path);
             if (seen.insert(target).second)
                 pending.push_back(child);
             else if (directory)
@@ -310,7 +364,7 @@ void VolumeReader::WalkFiles()
         Damaged(m_image, "no UDF file set descriptor at sector %llu", static_cast<unsigned long long>(fileSetSector));
     m_volume.structures.push_back({fileSetSector, 1});
 
-    std::vector<Pending> pending{{LoadLE32(fileSet, 404), LoadLE16(fileSet, 408), 0}};
+    std::vector<Pending> pending{{LoadLE32(fileSet, 404), LoadLE16(fileSet, 408), 0, {}}};
     std::unordered_set<std::uint64_t> seen{Absolute(pending.front().reference, pending.front().block)};
     while (!pending.empty()) {
         const Pending item = pending.back();
@@ -322,10 +376,15 @@ void VolumeReader::WalkFiles()
             Damaged(m_image, "no UDF file entry at sector %llu", static_cast<unsigned long long>(sector));
         m_volume.structures.push_back({sector, 1});
         const bool directory = static_cast<unsigned char>(entry[27]) == kDirectoryType;
-        if (layout.DataInside()) {
+        AddIcb(entry, layout.extended ? 136 : 112);
+        if (layout.extended)
+            AddIcb(entry, 152);
+        // An empty file may keep its no bytes inside the entry; given data, it gets extents.
+        const bool emptyInside = layout.DataInside() && layout.descriptorsLength == 0 && !directory;
+        if (layout.DataInside() && !emptyInside) {
             if (directory)
-                ReadIdentifiers(entry.substr(layout.descriptorsAt, layout.descriptorsLength), sector, item.depth,
-                                pending, seen);
+                ReadIdentifiers(entry.substr(layout.descriptorsAt, layout.descriptorsLength), sector, item, pending,
+                                seen);
             continue;  // data inside the entry: no extent to move
         }
 
@@ -336,7 +395,7 @@ void VolumeReader::WalkFiles()
         // Short descriptors count in the entry's own partition, long ones name theirs.
         std::optional<std::uint16_t> dataReference;
         const std::size_t step = layout.LongDescriptors() ? 16 : 8;
-        for (std::size_t at = layout.descriptorsAt; at + step <= layout.End(); at += step) {
+        for (std::size_t at = layout.descriptorsAt; !emptyInside && at + step <= layout.End(); at += step) {
             const std::uint32_t raw = LoadLE32(entry, at);
             const std::uint32_t length = raw & 0x3FFFFFFF;
             const unsigned type = raw >> 30;
@@ -359,12 +418,14 @@ void VolumeReader::WalkFiles()
         if (dataMap.metadata)
             file.relocatable = false;
         if (directory) {
-            ReadIdentifiers(DirectoryData(file.extents, LoadLE64(entry, 56)), sector, item.depth, pending, seen);
+            ReadIdentifiers(DirectoryData(file.extents, LoadLE64(entry, 56)), sector, item, pending, seen);
         } else {
             m_volume.files.push_back(std::move(file));
         }
         PumpMessages();
     }
+    for (FileEntry& file : m_volume.files)
+        file.paths = std::move(m_paths[(file.position - m_base) / kSectorSize]);
 }
 
 } // namespace

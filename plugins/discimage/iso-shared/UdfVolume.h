@@ -4,8 +4,9 @@
 // Logical blocks are mapped through the volume's partition maps: physical
 // partitions, and the metadata partition of UDF 2.50 (UdfPartitionMaps.h).
 //
-// The listing takes from it where UDF's own structures lie (the image head
-// must keep them); the shrinker takes every file's entry and extents, so a
+// The listing takes from it where UDF's own structures lie (descriptors, the
+// partition's space tables, file entries and their attribute and stream
+// ICBs, directories: the image head must keep them); the shrinker takes every file's entry and extents, so a
 // moved file is moved in the UDF tree as in the ISO 9660 trees. A volume
 // built on another partition map (virtual, sparable) is reported in
 // `unsupported` and left to the caller to refuse.
@@ -13,6 +14,7 @@
 // File entry (tag 261) / extended file entry (tag 266):
 //   +16 ICB tag: +27 file type (4 directory), +34 u16 flags (bits 0-2: the
 //       form of the allocation descriptors: 0 short, 1 long, 3 data inside)
+//   +112 (+136 extended) extended-attribute ICB, +152 extended: stream directory ICB
 //   +56 u64 information length   +64 (+72 extended) u64 logical blocks recorded
 //   +168/+172 (+208/+212 extended) u32 extended-attribute and descriptor lengths
 //   +176 (+216 extended) extended attributes, then the allocation descriptors
@@ -43,6 +45,9 @@ struct FileEntry {
     // as blocks counted from partitionStart.
     bool relocatable = true;
     std::vector<Extent> extents;       // the recorded extents, in order
+    // Its paths ("DATA/B.DAT", NameKey keys): more than one when several
+    // directories name the same entry.
+    std::vector<std::string> paths;
 };
 
 struct Partition {

@@ -49,7 +49,7 @@ std::string FindUnlistedData(const IsoTreeScan& trees, const udf::Volume& udf, s
     for (const TreeFileRecord& record : trees.files) {
         const SectorRange data{record.extent, SectorsFor(record.size)};
         if (data.count > 0 && data.End() > head && !Covered(merged, data))
-            return Described("ISO 9660", record.extent, record.size);
+            return Described(record.supplementary ? "Joliet" : "ISO 9660", record.extent, record.size);
     }
     for (const udf::FileEntry& file : udf.files)
         for (const udf::Extent& extent : file.extents) {
@@ -60,10 +60,10 @@ std::string FindUnlistedData(const IsoTreeScan& trees, const udf::Volume& udf, s
     return {};
 }
 
-ImageTrees ReadRebuildableTrees(InputFile& image, std::uint64_t base, TreeRecords wanted,
-                                const std::string& bigFile, const char* code)
+ImageTrees ReadRebuildableTrees(InputFile& image, std::uint64_t base, const std::string& bigFile,
+                                const char* code)
 {
-    ImageTrees trees{ScanIsoTrees(image, base, wanted), udf::ReadVolume(image, base)};
+    ImageTrees trees{ScanIsoTrees(image, base), udf::ReadVolume(image, base)};
     if (trees.udf.present && !trees.udf.unsupported.empty())
         Fail("Code %s - Error!!! the UDF file system of %s cannot be kept up to date on rebuild: %s", code,
              bigFile.c_str(), trees.udf.unsupported.c_str());

@@ -30,8 +30,8 @@ struct ImageTrees {
 
 // base: byte offset of the volume's sector 0. A UDF file system that Rebuild
 // File could not keep up to date ends the call with code (e.g. "1101k").
-ImageTrees ReadRebuildableTrees(InputFile& image, std::uint64_t base, TreeRecords wanted,
-                                const std::string& bigFile, const char* code);
+ImageTrees ReadRebuildableTrees(InputFile& image, std::uint64_t base, const std::string& bigFile,
+                                const char* code);
 
 // Ends the call with code when some tree's data lies in no listed entry;
 // sectorBase is taken off each entry's start to count it from the volume's

@@ -86,6 +86,43 @@ TEST_F(BdIso, EveryTreeFollowsGrownAndShrunkFilesOfToolImages)
     }
 }
 
+TEST_F(BdIso, RockRidgeAndFilesThatSharedAnExtentFollowInEveryTree)
+{
+    // Empty files and a hard-link pair share extents in every tree; edited
+    // apart, each record follows its own file. The Rock Ridge continuation
+    // area behind the directories stays where its records point.
+    if (!tools::Installed("genisoimage") || !tools::Installed("xorriso"))
+        GTEST_SKIP() << "genisoimage or xorriso is not installed";
+    tools::Tree files = SourceFiles();
+    files["PS3_GAME/EMPTY1"] = "";
+    files["PS3_GAME/EMPTY2"] = "";
+    files["PS3_GAME/LINKA.BIN"] = Pattern(3000, 30);
+    MakeToolImage(dir, Mark::PlayStation3, files, "GAME.ISO", "-R", {{"PS3_GAME/LINKA.BIN", "PS3_GAME/LINKB.BIN"}});
+    kit::StepRunner steps(plugin.Path(), dir.Path(), "GAME.ISO");
+    ASSERT_EQ(steps.ExtractLba().message.str(), "");
+    ASSERT_EQ(steps.ExtractFile().message.str(), "");
+    tools::Tree expected = files;
+    expected["PS3_GAME/LINKB.BIN"] = Pattern(2500, 31);
+    expected["PS3_GAME/EMPTY1"] = Pattern(5000, 32);
+    for (const char* edited : {"PS3_GAME/LINKB.BIN", "PS3_GAME/EMPTY1"})
+        kit::WriteFile(dir.File("@GAME.ISO/") + edited, expected.at(edited));
+    ASSERT_EQ(steps.RebuildFile().message.str(), "");
+    ASSERT_EQ(steps.RebuildLba().message.str(), "");
+
+    const std::string rebuilt = dir.File("NEW-GAME.ISO");
+    const std::string bytes = kit::ReadFile(rebuilt);
+    const auto udf = udfcheck::ReadUdfFiles(bytes);
+    for (const auto& [path, data] : expected) {
+        SCOPED_TRACE(path);
+        const std::string isoPath = "/" + path + (path.find('.') == std::string::npos ? "." : "") + ";1";
+        EXPECT_TRUE(tools::IsoinfoExtract(rebuilt, isoPath) == data) << "ISO 9660";
+        EXPECT_TRUE(tools::IsoinfoExtract(rebuilt, "/" + path, true) == data) << "Joliet";
+        ASSERT_NE(udf.find(path), udf.end());
+        EXPECT_TRUE(udfcheck::UdfData(bytes, udf.at(path)) == data) << "UDF";
+    }
+    EXPECT_TRUE(tools::XorrisoTree(rebuilt, dir.Path() + "xorriso/") == expected) << "Rock Ridge";
+}
+
 TEST_F(BdIso, TheMetadataPartitionAndItsMirrorFollow)
 {
     for (const bool mirrorCopy : {false, true}) {

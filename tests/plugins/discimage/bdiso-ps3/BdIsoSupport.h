@@ -32,16 +32,19 @@ inline tools::Tree SourceFiles()
     };
 }
 
-// genisoimage -J -udf, then the mark: "PlayStation3" in sector 1, or "Nero"
-// as the UDF implementation (whose file entries genisoimage writes in
-// version 2, as Nero does).
+// genisoimage -J -udf (and what else arguments add), then the mark:
+// "PlayStation3" in sector 1, or "Nero" as the UDF implementation (whose file
+// entries genisoimage writes in version 2, as Nero does).
 inline std::string MakeToolImage(const kit::ScratchFolder& dir, Mark mark, const tools::Tree& files,
-                                 const std::string& name = "GAME.ISO")
+                                 const std::string& name = "GAME.ISO", const std::string& arguments = "",
+                                 const std::vector<dvd5::HardLink>& links = {})
 {
     const std::string source = dir.Path() + "source/";
     tools::WriteTree(source, files);
+    for (const auto& [existing, link] : links)
+        std::filesystem::create_hard_link(source + existing, source + link);
     const std::string path = dir.File(name);
-    tools::MakeImage("genisoimage", "-J -udf", source, path);
+    tools::MakeImage("genisoimage", "-J -udf " + arguments, source, path);
     std::filesystem::remove_all(source);
     std::string image = kit::ReadFile(path);
     if (mark == Mark::PlayStation3) {

@@ -65,6 +65,23 @@ inline Tree ReadTree(const std::string& folder)
     return files;
 }
 
+// Whether a program is on PATH; tests that need one skip without it.
+inline bool Installed(const std::string& program)
+{
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Every file as xorriso reads the image (Rock Ridge names where the image has
+// them); any warning of its reading fails.
+inline Tree XorrisoTree(const std::string& image, const std::string& scratch)
+{
+    Run("xorriso -return_with WARNING 32 -osirrox on -indev " + Quote(image) + " -extract / " + Quote(scratch) +
+        " >/dev/null 2>&1");
+    Tree files = ReadTree(scratch);
+    std::filesystem::remove_all(scratch);
+    return files;
+}
+
 // "xorriso -as mkisofs" or "genisoimage" with arguments, source folder last.
 inline void MakeImage(const std::string& tool, const std::string& arguments, const std::string& source,
                       const std::string& image)

@@ -2,6 +2,7 @@
 // end in a "Code ..." message, never a crash, a hang or a huge allocation.
 #include "Dvd5IsoSupport.h"
 #include "FixtureBytes.h"
+#include "StepRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,80 @@ TEST_F(Dvd5Iso, ShrinkerRefusesAUdfTreeThatCannotFollow)
               0u)
         << result.message;
     EXPECT_TRUE(dir.Read("NEW-GAME.ISO") == mismatched);
+}
+
+TEST_F(Dvd5Iso, RefusesDataNoListedFileHolds)
+{
+    // An associated file is not listed; Rebuild File would leave its data behind.
+    fixture::DiscLayout layout;
+    dir.Write("ASSOC.ISO", MakePs2DiscImage({{"SYSTEM.CNF;1", Pattern(40, 1)}, {"ASSOC.DAT;1", Pattern(10, 2), 0x04}},
+                                            {}, &layout));
+    EXPECT_EQ(plugin.ExtractLba(dir.Path(), "ASSOC.ISO").message,
+              "Code 1101m - Error!!! " + dir.File("ASSOC.ISO") + " cannot be rebuilt: a file of the ISO 9660 tree at sector " +
+                  std::to_string(layout.extent.at("ASSOC.DAT;1")) +
+                  " (10 bytes) is not listed, and Rebuild File would leave its data behind");
+
+    // Hidden from the ISO 9660 tree, the file is not listed, and the rebuilt
+    // image would not hold its data where the other tree points.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    const struct {
+        const char* arguments;
+        const char* tree;
+    } cases[] = {
+        {"-sysid PLAYSTATION -J -hide SECRET.BIN", "Joliet"},
+        {"-sysid PLAYSTATION -udf -hide SECRET.BIN", "UDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(false);
+        files["DATA/SECRET.BIN"] = Pattern(3000, 8);
+        const std::string image = MakeToolImage(folder, {c.tree, "genisoimage", c.arguments, false, false}, files);
+        ASSERT_EQ(tools::IsoinfoFiles(image).count("/DATA/SECRET.BIN;1"), 0u);
+        const auto result = plugin.ExtractLba(folder.Path(), "GAME.ISO");
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.message.rfind("Code 1101m - Error!!! " + image + " cannot be rebuilt: a file of the " +
+                                           c.tree + " tree at sector ",
+                                       0),
+                  0u)
+            << result.message;
+    }
+}
+
+TEST_F(Dvd5Iso, ShrinkerRefusesARecordItCannotTellApart)
+{
+    // A.BIN and B.BIN share one extent (hard links); the Joliet tree names it
+    // C.BIN, so no path tells which listed file it is. Unedited, both hold the
+    // same bytes and C.BIN follows either; edited apart, the rebuild is refused.
+    fixture::DiscLayout layout;
+    std::string image = MakePs2DiscImage({{"A.BIN;1", Pattern(3000, 1)}, {"B.BIN;1", Pattern(3000, 2)}},
+                                         {.joliet = true}, &layout);
+    const std::string shared = Both32(layout.extent.at("A.BIN;1")) + Both32(3000);
+    image.replace(layout.recordOffset.at("B.BIN;1") + 2, 16, shared);
+    const std::size_t joliet = image.find(fixture::detail::Ucs2("B.BIN")) - 33;
+    image.replace(joliet + 2, 16, shared);
+    image.replace(joliet + 33, 10, fixture::detail::Ucs2("C.BIN"));
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited apart" : "unedited");
+        kit::ScratchFolder folder;
+        folder.Write("LINK.ISO", image);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "LINK.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        if (edited)
+            kit::WriteFile(folder.File("@LINK.ISO/B.BIN"), Pattern(3000, 3));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        const std::string rebuilt = folder.Read("NEW-LINK.ISO");
+        const std::string message = steps.RebuildLba().message.str();
+        if (!edited) {
+            EXPECT_EQ(message, "");
+            EXPECT_TRUE(tools::IsoinfoExtract(folder.File("NEW-LINK.ISO"), "/C.BIN", true) == Pattern(3000, 1));
+            continue;
+        }
+        EXPECT_EQ(message, "Code 4008 - Error!!! the directory trees of " + folder.File("NEW-LINK.ISO") +
+                               " cannot follow the rebuilt files: the Joliet record at byte " + std::to_string(joliet) +
+                               ": C.BIN may be \\A.BIN or \\B.BIN, which differ after the rebuild");
+        EXPECT_TRUE(folder.Read("NEW-LINK.ISO") == rebuilt) << "nothing patched";
+    }
 }

@@ -134,9 +134,10 @@ TEST_F(Dvd5Iso, NamesAndFlagsAsThePs2Lists)
         {"A.B.C;1", Pattern(2048, 1), 0x80},
         {"A.B.C;1", Pattern(10, 2), 0x00},
         {"HIDDEN.DAT;1", Pattern(10, 3), 0x01},
-        {"PART.DAT;1", Pattern(2048, 4), 0x81},
+        // Unlisted records hold no data: data no listed file holds is refused.
+        {"PART.DAT;1", "", 0x81},
         {"PART.DAT;1", Pattern(10, 5), 0x01},
-        {"ASSOC.DAT;1", Pattern(10, 6), 0x04},
+        {"ASSOC.DAT;1", "", 0x04},
         {"A;12", Pattern(10, 7)},
         {"NODOT;1", Pattern(2048, 8), 0x80},
         {"NODOT;1", Pattern(10, 9)},

@@ -155,6 +155,32 @@ TEST_F(Dvd5Shrink, DvdImageKeepsItsUdfPartInStep)
     }
 }
 
+TEST_F(Dvd5Shrink, FixtureVariantsRoundTripThroughEveryTree)
+{
+    // A Joliet tree besides the primary one, UDF on the DVD, and the Rock
+    // Ridge continuation area behind the directories, which the head keeps.
+    for (const DiscMarker marker : {DiscMarker::Cd, DiscMarker::Dvd}) {
+        SCOPED_TRACE(marker == DiscMarker::Cd ? "CD" : "DVD");
+        kit::ScratchFolder folder;
+        fixture::DiscLayout layout;
+        const fixture::DiscOptions options = {.marker = marker, .joliet = true, .rockRidge = true};
+        folder.Write("GAME.ISO", MakePs2DiscImage(kDvdFiles, options, &layout));
+        std::vector<tools::PlacedData> placed;
+        for (const DiscFile& file : kDvdFiles)
+            placed.push_back({layout.extent.at(file.path), file.data});
+        tools::Tree edited;
+        ASSERT_EQ(kit::CheckRoundTrip({plugin.Path(), folder.Path(), "GAME.ISO", "", tools::InStartOrder(placed)},
+                                      [&](const std::string& extracted) {
+                                          EditFolder(extracted);
+                                          edited = tools::ReadTree(extracted);
+                                      }),
+                  "");
+        ExpectEveryTreeSees(folder.File("NEW-GAME.ISO"), edited, true, marker == DiscMarker::Dvd);
+        const std::string continuation = folder.Read("NEW-GAME.ISO").substr(layout.continuationSector * 2048, 20);
+        EXPECT_EQ(continuation, std::string(fixture::detail::kRockRidgeEr, 20));
+    }
+}
+
 TEST_F(Dvd5Shrink, EmptyFilesSurviveTheRoundTrip)
 {
     for (const Flavour& flavour : ToolFlavours()) {
@@ -171,6 +197,138 @@ TEST_F(Dvd5Shrink, EmptyFilesSurviveTheRoundTrip)
                             flavour.joliet, flavour.udf);
         for (const char* empty : {"/DATA/EMPTY1.;1", "/DATA/EMPTY2.;1"})
             EXPECT_EQ(tools::IsoinfoFiles(folder.File("NEW-GAME.ISO")).at(empty).size, 0u);
+    }
+}
+
+TEST_F(Dvd5Shrink, FilesThatSharedAnExtentAreEditedApartInEveryTree)
+{
+    // Empty files and hard links share one extent in every tree; edited apart,
+    // each record follows its own file, and an empty file given data gets an
+    // extent in UDF too.
+    if (!tools::Installed("genisoimage") || !tools::Installed("xorriso"))
+        GTEST_SKIP() << "genisoimage or xorriso is not installed";
+    const Flavour flavours[] = {
+        {"genisoimage with Rock Ridge, Joliet and UDF", "genisoimage", "-sysid PLAYSTATION -R -J -udf", true, true},
+        {"xorriso with Rock Ridge and Joliet", "xorriso", "-sysid PLAYSTATION -R -J", true, false},
+    };
+    for (const Flavour& flavour : flavours) {
+        SCOPED_TRACE(flavour.label);
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(true);
+        files["DATA/LINKA.BIN"] = Pattern(3000, 5);
+        MakeToolImage(folder, flavour, files, "GAME.ISO", {{"DATA/LINKA.BIN", "DATA/LINKB.BIN"}});
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        const std::string extracted = folder.File("@GAME.ISO/");
+        kit::WriteFile(extracted + "DATA/EMPTY1.", Pattern(5000, 6));
+        kit::WriteFile(extracted + "DATA/LINKB.BIN", Pattern(2500, 7));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        ASSERT_EQ(steps.RebuildLba().message.str(), "");
+
+        tools::Tree expected = files;
+        expected["DATA/LINKB.BIN"] = Pattern(2500, 7);
+        expected["DATA/EMPTY1"] = Pattern(5000, 6);
+        const std::string rebuilt = folder.File("NEW-GAME.ISO");
+        ExpectEveryTreeSees(rebuilt, expected, flavour.joliet, flavour.udf);
+        EXPECT_TRUE(tools::XorrisoTree(rebuilt, folder.Path() + "xorriso/") == expected) << "Rock Ridge";
+    }
+}
+
+TEST_F(Dvd5Shrink, AnEmptyFileGivenDataFindsItsUdfEntryByItsLongName)
+{
+    // The ISO 9660 name is cut to 8.3; Joliet keeps the long name UDF has.
+    // Without Joliet nothing ties the UDF entry to the file, and a UDF tree
+    // that would still show it empty is refused.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    const std::string name = "data/empty_with_a_long_name.bin";
+    for (const bool joliet : {true, false}) {
+        SCOPED_TRACE(joliet ? "with Joliet" : "without Joliet");
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(false);
+        files[name] = "";
+        MakeToolImage(folder, {"", "genisoimage", joliet ? "-sysid PLAYSTATION -J -udf" : "-sysid PLAYSTATION -udf",
+                               joliet, true},
+                      files);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        std::string extracted;
+        for (const auto& [path, data] : tools::ReadTree(folder.File("@GAME.ISO/")))
+            if (data.empty())
+                extracted = path;
+        ASSERT_NE(extracted, "");
+        kit::WriteFile(folder.File("@GAME.ISO/") + extracted, Pattern(5000, 6));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        const std::string message = steps.RebuildLba().message.str();
+        const std::string rebuilt = folder.File("NEW-GAME.ISO");
+        if (!joliet) {
+            EXPECT_EQ(message.rfind("Code 4007 - Error!!! the UDF tree of " + rebuilt +
+                                        " cannot follow the rebuilt files: no UDF file entry names \\DATA\\",
+                                    0),
+                      0u)
+                << message;
+            continue;
+        }
+        ASSERT_EQ(message, "");
+        const std::string bytes = kit::ReadFile(rebuilt);
+        EXPECT_TRUE(udfcheck::UdfData(bytes, udfcheck::ReadUdfFiles(bytes).at(name)) == Pattern(5000, 6));
+        EXPECT_TRUE(tools::IsoinfoExtract(rebuilt, "/" + name, true) == Pattern(5000, 6));
+    }
+}
+
+TEST_F(Dvd5Shrink, TheBootCatalogFollowsTheBootImage)
+{
+    // The boot record points at the catalog and the catalog at the boot image:
+    // listed, both may move; hidden, the catalog stays in the head.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    const std::string boot = "-sysid PLAYSTATION -b BOOT.IMG -c BOOT.CAT -no-emul-boot -boot-load-size 4 ";
+    for (const std::string& arguments : {boot + "-R", boot + "-hide BOOT.CAT"}) {
+        SCOPED_TRACE(arguments);
+        kit::ScratchFolder folder;
+        tools::Tree files = SourceFiles(false);
+        files["BOOT.IMG"] = Pattern(5000, 20);
+        MakeToolImage(folder, {"", "genisoimage", arguments.c_str(), false, false}, files);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.ExtractLba().message.str(), "");
+        ASSERT_EQ(steps.ExtractFile().message.str(), "");
+        kit::WriteFile(folder.File("@GAME.ISO/BOOT.IMG"), Pattern(9000, 21));
+        ASSERT_EQ(steps.RebuildFile().message.str(), "");
+        ASSERT_EQ(steps.RebuildLba().message.str(), "");
+
+        const std::string bytes = folder.Read("NEW-GAME.ISO");
+        ASSERT_EQ(bytes.substr(17 * 2048 + 7, 23), "EL TORITO SPECIFICATION");
+        const std::size_t catalog = kit::LoadU32LE(bytes, 17 * 2048 + 71) * std::size_t(2048);
+        ASSERT_LE(catalog + 2048, bytes.size());
+        EXPECT_EQ(bytes.substr(catalog, 2), std::string("\x01\x00", 2)) << "the validation entry";
+        const std::size_t image = kit::LoadU32LE(bytes, catalog + 40) * std::size_t(2048);
+        ASSERT_LE(image + 9000, bytes.size());
+        EXPECT_TRUE(bytes.substr(image, 9000) == Pattern(9000, 21)) << "the edited boot image";
+        EXPECT_TRUE(tools::IsoinfoExtract(folder.File("NEW-GAME.ISO"), "/BOOT.IMG;1") == Pattern(9000, 21));
+    }
+}
+
+TEST_F(Dvd5Shrink, RockRidgeImagesReadBackByXorriso)
+{
+    // Rock Ridge keeps its ER record, and names too long for their record, in
+    // continuation areas behind the directories: the rebuilt head keeps them.
+    if (!tools::Installed("genisoimage") || !tools::Installed("xorriso"))
+        GTEST_SKIP() << "genisoimage or xorriso is not installed";
+    const tools::Tree files = {
+        {"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_000.00;1\r\n"},
+        {"Modules/ioprp.img", Pattern(5000, 1)},
+        {"data/" + std::string(150, 'n') + ".bin", Pattern(3000, 2)},
+    };
+    for (const char* tool : {"genisoimage", "xorriso"}) {
+        SCOPED_TRACE(tool);
+        kit::ScratchFolder folder;
+        const Flavour flavour{tool, tool, "-sysid PLAYSTATION -R", false, false};
+        MakeToolImage(folder, flavour, files);
+        kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+        ASSERT_EQ(steps.RunAll(), "");
+        EXPECT_TRUE(tools::XorrisoTree(folder.File("NEW-GAME.ISO"), folder.Path() + "xorriso/") == files);
     }
 }
 

@@ -68,18 +68,25 @@ inline const std::vector<Flavour>& ToolFlavours()
         {"xorriso PS2 CD", "xorriso", "-sysid PLAYSTATION", false, false},
         {"xorriso PS2 CD with Joliet", "xorriso", "-sysid PLAYSTATION -J", true, false},
         {"xorriso PSP UMD", "xorriso", "-sysid 'PSP GAME'", false, false},
+        {"genisoimage PS2 CD with Rock Ridge, Joliet and UDF", "genisoimage", "-sysid PLAYSTATION -R -J -udf", true,
+         true},
         {"genisoimage PS2 CD with Joliet, UDF and a hidden file", "genisoimage", "-sysid PLAYSTATION -J -udf -hidden B.DAT",
          true, true},
     };
     return flavours;
 }
 
+// A second name of a source file (its hard link): {existing, new}.
+using HardLink = std::pair<std::string, std::string>;
+
 // Makes the flavour's image of files in folder; returns its path.
 inline std::string MakeToolImage(const kit::ScratchFolder& dir, const Flavour& flavour, const tools::Tree& files,
-                                 const std::string& name = "GAME.ISO")
+                                 const std::string& name = "GAME.ISO", const std::vector<HardLink>& links = {})
 {
     const std::string source = dir.Path() + "source/";
     tools::WriteTree(source, files);
+    for (const auto& [existing, link] : links)
+        std::filesystem::create_hard_link(source + existing, source + link);
     const std::string image = dir.File(name);
     tools::MakeImage(flavour.tool, flavour.arguments, source, image);
     tools::PatchFile(image, 33792, "CD-");

@@ -2,14 +2,16 @@
 // layout with the DVD-ROM generator's UDF file entries, and ISO 9660 records
 // with any flags (hidden files, multi-extent parts, associated files).
 //
-// Layout (sectors): 16 primary descriptor, 17 terminator; DVD images 18-20
-// BEA01/NSR02/TEA01, 32-35 and 48-51 the UDF descriptor sequences (primary,
-// partition, logical volume, terminator), 64 the integrity descriptor, 256 the
-// anchor. Then the type-L and type-M path tables, one sector per directory,
-// on DVD images the UDF partition (file set descriptor, terminator, one
-// identifier sector per directory, the directories' file entries, then the
-// files' entries in one run), and last the files' data, each from a sector of
-// its own.
+// Layout (sectors): 16 primary descriptor, the Joliet descriptor when asked,
+// the terminator; DVD images then BEA01/NSR02/TEA01, 32-35 and 48-51 the UDF
+// descriptor sequences (primary, partition, logical volume, terminator), 64
+// the integrity descriptor, 256 the anchor. Then the type-L and type-M path
+// tables (primary, then Joliet), the directories (primary, then Joliet), the
+// Rock Ridge continuation area when asked (the root's own record opens with SP
+// and a CE pointing there, at an ER entry), on DVD images the UDF partition
+// (file set descriptor, terminator, one identifier sector per directory, the
+// directories' file entries, then the files' entries in one run), and last
+// the files' data, each from a sector of its own.
 #pragma once
 
 #include "FixtureBytes.h"
@@ -37,6 +39,8 @@ struct DiscOptions {
     std::string systemId = "PLAYSTATION";
     DiscMarker marker = DiscMarker::Cd;  // "CD-" at 33792, or a DVD with its UDF part
     std::uint32_t firstDataSector = 0;   // when not 0, file data starts there
+    bool joliet = false;                 // a Joliet tree of the same files
+    bool rockRidge = false;              // a Rock Ridge continuation area behind the directories
 };
 
 // Where the builder put things, for tests that poke at them.
@@ -48,6 +52,7 @@ struct DiscLayout {
     std::uint32_t partitionStart = 0;
     std::uint32_t headerSectors = 0;  // after the last structure before the files
     std::uint32_t pathTableSector = 0;
+    std::uint32_t continuationSector = 0;  // Rock Ridge: where the root's CE points
 };
 
 namespace detail {
@@ -65,10 +70,35 @@ inline std::string Padded(std::string text, std::size_t size)
 // What the builder adds to each folder of the tree.
 struct FolderPlace {
     std::uint32_t extent = 0;
+    std::uint32_t jolietExtent = 0;
     std::uint32_t block = 0;      // UDF: the folder's file entry
     std::uint32_t fidBlock = 0;   // UDF: its identifier sector
     std::size_t sectors = 1;      // of its directory
+    std::size_t jolietSectors = 1;
 };
+
+// A Joliet identifier: UCS-2 big-endian.
+inline std::string Ucs2(const std::string& name)
+{
+    std::string wide;
+    for (char c : name)
+        wide += std::string(1, '\0') + c;
+    return wide;
+}
+
+// The root's own record's System Use: SP, then a CE at sector's ER entry.
+constexpr char kRockRidgeEr[] = "ER\x14\x01\x0A\x01\x01\x01RRIP_1991AXY";
+inline std::string RockRidgeRootUse(std::uint32_t sector)
+{
+    return kit::FixtureBytes()
+        .Raw(std::string("SP\x07\x01\xBE\xEF\x00", 7))
+        .Raw("CE\x1C\x01")
+        .Raw(kit::Both32(sector))
+        .Raw(kit::Both32(0))
+        .Raw(kit::Both32(sizeof kRockRidgeEr - 1))
+        .U8(0)
+        .Bytes();
+}
 
 } // namespace detail
 
@@ -91,24 +121,43 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
         tableBytes += 8 + idSize + idSize % 2;
     }
     const std::uint32_t tableSectors = static_cast<std::uint32_t>((tableBytes + kSector - 1) / kSector);
-    std::uint32_t next = dvd ? 257 : 18;
+    std::uint32_t next = dvd ? 257 : options.joliet ? 19 : 18;
     layout.pathTableSector = next;
     const std::uint32_t typeLSector = next, typeMSector = next + tableSectors;
     next += 2 * tableSectors;
-    auto directoryRecord = [&](std::size_t folder, const std::string& id) {
-        return IsoDirectoryRecord(place[folder].extent, static_cast<std::uint32_t>(place[folder].sectors * kSector), 2, id);
+    std::size_t jolietTableBytes = 0;
+    for (std::size_t folder : order)
+        jolietTableBytes += 8 + (folder == 0 ? 2 : 2 * identifierOf(folder).size());
+    const std::uint32_t jolietTableSectors = static_cast<std::uint32_t>((jolietTableBytes + kSector - 1) / kSector);
+    const std::uint32_t jolietTypeL = next, jolietTypeM = next + jolietTableSectors;
+    if (options.joliet)
+        next += 2 * jolietTableSectors;
+    auto directoryRecord = [&](std::size_t folder, const std::string& id, bool joliet) {
+        return joliet ? IsoDirectoryRecord(place[folder].jolietExtent,
+                                           static_cast<std::uint32_t>(place[folder].jolietSectors * kSector), 2, id)
+                      : IsoDirectoryRecord(place[folder].extent, static_cast<std::uint32_t>(place[folder].sectors * kSector),
+                                           2, id);
     };
     // A folder's records: itself, its parent, its folders, then its files in
     // the order given; fileRecord gets each file record's offset.
-    auto recordsOf = [&](std::size_t folder, std::map<std::size_t, std::size_t>* fileRecord) {
+    auto recordsOf = [&](std::size_t folder, std::map<std::size_t, std::size_t>* fileRecord, bool joliet) {
         const kit::IsoFolder& f = tree[folder];
-        std::string records = directoryRecord(folder, std::string(1, '\0')) + directoryRecord(f.parent, std::string(1, '\1'));
+        const auto idOf = [&](const std::string& name) { return joliet ? Ucs2(name) : name; };
+        std::string own = directoryRecord(folder, std::string(1, '\0'), joliet);
+        if (folder == 0 && !joliet && options.rockRidge) {
+            own += RockRidgeRootUse(layout.continuationSector);
+            own[0] = static_cast<char>(own.size());
+        }
+        std::string records = own + directoryRecord(f.parent, std::string(1, '\1'), joliet);
         for (std::size_t child : f.folders)
-            records += directoryRecord(child, tree[child].name);
+            records += directoryRecord(child, idOf(tree[child].name), joliet);
         for (std::size_t file : f.files) {
             const std::string& path = files[file].path;
             const std::size_t cut = path.rfind('\\');
-            const std::string id = cut == std::string::npos ? path : path.substr(cut + 1);
+            std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+            if (joliet && name.size() > 2 && name[name.size() - 2] == ';')
+                name.resize(name.size() - 2);  // as genisoimage writes Joliet names
+            const std::string id = idOf(name);
             for (unsigned skip = 0; skip < files[file].sectorsSkipped; ++skip)
                 records.resize((records.size() / kSector + 1) * kSector, '\0');
             if (fileRecord)
@@ -120,12 +169,21 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
         }
         return records;
     };
-    for (std::size_t folder : order)
-        place[folder].sectors = (recordsOf(folder, nullptr).size() + kSector - 1) / kSector;
+    for (std::size_t folder : order) {
+        place[folder].sectors = (recordsOf(folder, nullptr, false).size() + kSector - 1) / kSector;
+        place[folder].jolietSectors = (recordsOf(folder, nullptr, true).size() + kSector - 1) / kSector;
+    }
     for (std::size_t folder : order) {
         place[folder].extent = next;
         next += static_cast<std::uint32_t>(place[folder].sectors);
     }
+    if (options.joliet)
+        for (std::size_t folder : order) {
+            place[folder].jolietExtent = next;
+            next += static_cast<std::uint32_t>(place[folder].jolietSectors);
+        }
+    if (options.rockRidge)
+        layout.continuationSector = next++;
 
     // UDF partition: file set, terminator, identifier sectors, directory entries, file entries.
     std::vector<std::uint32_t> fileBlock(files.size());
@@ -156,18 +214,26 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
     kit::IsoImageWriter image(totalSectors);
 
     // Directories, with the file records' extents and sizes filled in.
-    for (std::size_t folder : order) {
-        const std::size_t base = std::size_t(place[folder].extent) * kSector;
-        std::map<std::size_t, std::size_t> fileRecord;
-        std::string records = recordsOf(folder, &fileRecord);
-        for (const auto& [file, at] : fileRecord) {
-            records.replace(at + 2, 16,
-                            kit::Both32(fileExtent[file]) + kit::Both32(static_cast<std::uint32_t>(files[file].data.size())));
-            layout.recordOffset[files[file].path] = static_cast<std::uint32_t>(base + at);
+    for (const bool joliet : {false, true}) {
+        if (joliet && !options.joliet)
+            continue;
+        for (std::size_t folder : order) {
+            const std::size_t base = std::size_t(joliet ? place[folder].jolietExtent : place[folder].extent) * kSector;
+            std::map<std::size_t, std::size_t> fileRecord;
+            std::string records = recordsOf(folder, &fileRecord, joliet);
+            for (const auto& [file, at] : fileRecord) {
+                records.replace(at + 2, 16, kit::Both32(fileExtent[file]) +
+                                                kit::Both32(static_cast<std::uint32_t>(files[file].data.size())));
+                if (!joliet)
+                    layout.recordOffset[files[file].path] = static_cast<std::uint32_t>(base + at);
+            }
+            image.Put(base, records);
+            if (!joliet)
+                layout.directoryExtent[tree[folder].path] = place[folder].extent;
         }
-        image.Put(base, records);
-        layout.directoryExtent[tree[folder].path] = place[folder].extent;
     }
+    if (options.rockRidge)
+        image.PutSector(layout.continuationSector, std::string(kRockRidgeEr, sizeof kRockRidgeEr - 1));
     for (std::size_t i = 0; i < files.size(); ++i) {
         layout.extent[files[i].path] = fileExtent[i];
         image.PutSector(fileExtent[i], files[i].data);
@@ -181,14 +247,27 @@ inline std::string MakePs2DiscImage(const std::vector<DiscFile>& files, const Di
     volume.tables = kit::MakePathTables(tree, identifierOf, [&](std::size_t folder) { return place[folder].extent; });
     volume.typeLSector = typeLSector;
     volume.typeMSector = typeMSector;
-    volume.rootRecord = directoryRecord(0, std::string(1, '\0'));
+    volume.rootRecord = directoryRecord(0, std::string(1, '\0'), false);
     image.WriteVolumeDescriptor(16, volume);
     if (options.marker == DiscMarker::Cd)
         image.Put(33792, "CD-");
-    image.WriteTerminator(17);
+    std::uint32_t descriptor = 17;
+    if (options.joliet) {
+        kit::IsoVolumeFields joliet = volume;
+        joliet.type = 2;
+        joliet.escapes = "%/E";
+        joliet.tables = kit::MakePathTables(
+            tree, [&](std::size_t folder) { return Ucs2(identifierOf(folder)); },
+            [&](std::size_t folder) { return place[folder].jolietExtent; });
+        joliet.typeLSector = jolietTypeL;
+        joliet.typeMSector = jolietTypeM;
+        joliet.rootRecord = directoryRecord(0, std::string(1, '\0'), true);
+        image.WriteVolumeDescriptor(descriptor++, joliet);
+    }
+    image.WriteTerminator(descriptor);
 
     if (dvd) {
-        image.WriteUdfRecognition(18, "NSR02");
+        image.WriteUdfRecognition(descriptor + 1, "NSR02");
         const std::uint32_t ps = layout.partitionStart;
         const std::uint32_t partitionLength = totalSectors - 1 - ps;
         auto sector = [&](std::uint32_t s) { return std::size_t(s) * kSector; };

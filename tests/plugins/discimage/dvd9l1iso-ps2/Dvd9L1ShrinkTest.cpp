@@ -64,6 +64,22 @@ TEST_F(Dvd9L1, TheRebuiltLayerGivesTheEditedFiles)
     }
 }
 
+TEST_F(Dvd9L1, ARockRidgeLayerReadsBackByXorriso)
+{
+    // Rock Ridge keeps its ER record in a continuation area behind the
+    // directories; the rebuilt layer's head keeps it.
+    if (!tools::Installed("xorriso") || !tools::Installed("genisoimage"))
+        GTEST_SKIP() << "xorriso or genisoimage is not installed";
+    for (const Layer layer : {Layer::Udf, Layer::CdMarked}) {
+        SCOPED_TRACE(layer == Layer::Udf ? "UDF layer" : "CD-marked layer");
+        kit::ScratchFolder folder;
+        MakeDvd9(folder, layer, LayerOneFiles(), 1000, "-R");
+        const tools::Tree edited = RunAllSteps(plugin, folder);
+        ExpectRebuiltLayer(folder.File("NEW-GAMEL1.ISO"), edited, layer == Layer::Udf);
+        EXPECT_TRUE(tools::XorrisoTree(folder.File("NEW-GAMEL1.ISO"), folder.Path() + "xorriso/") == edited);
+    }
+}
+
 TEST_F(Dvd9L1, LayerOneBeyondFourGiB)
 {
     const std::uint32_t layerOneStart = (1u << 21) + 64;

@@ -40,11 +40,13 @@ inline std::string ToolImage(const kit::ScratchFolder& dir, const std::string& t
     return bytes;
 }
 
-inline std::string LayerOneImage(const kit::ScratchFolder& dir, Layer layer, const tools::Tree& files)
+// extra: further arguments of the tool ("-R").
+inline std::string LayerOneImage(const kit::ScratchFolder& dir, Layer layer, const tools::Tree& files,
+                                 const std::string& extra = "")
 {
     if (layer == Layer::Udf)
-        return ToolImage(dir, "genisoimage", "-sysid PLAYSTATION -udf", files);
-    std::string bytes = ToolImage(dir, "xorriso", "-sysid PLAYSTATION", files);
+        return ToolImage(dir, "genisoimage", "-sysid PLAYSTATION -udf " + extra, files);
+    std::string bytes = ToolImage(dir, "xorriso", "-sysid PLAYSTATION " + extra, files);
     bytes.replace(33792, 3, "CD-");
     return bytes;
 }
@@ -55,9 +57,10 @@ inline std::string LayerZeroImage(const kit::ScratchFolder& dir)
 }
 
 // GAME.ISO with layer 1 from L1; also layer 1 alone as L1.ISO, for isoinfo.
-inline void MakeDvd9(const kit::ScratchFolder& dir, Layer layer, const tools::Tree& files, std::uint32_t layerOneStart)
+inline void MakeDvd9(const kit::ScratchFolder& dir, Layer layer, const tools::Tree& files, std::uint32_t layerOneStart,
+                     const std::string& extra = "")
 {
-    const std::string one = LayerOneImage(dir, layer, files);
+    const std::string one = LayerOneImage(dir, layer, files, extra);
     dvd9fixture::WriteDvd9Image(dir.File("GAME.ISO"), LayerZeroImage(dir), one, layerOneStart);
     dir.Write("L1.ISO", one);
 }
