@@ -43,7 +43,7 @@ bool OpenRegular(const std::string& path, int flags, bool alone, BinaryFile& fil
     if (fd < 0) {
         problem.error = errno;
         if (errno == ELOOP && (flags & O_NOFOLLOW))
-            problem.kind = "a symbolic link";
+            problem.kind = kLinkKind;
         return false;
     }
     struct stat st {};
@@ -73,7 +73,7 @@ std::string WorkFileProblem::Text() const
 {
     if (kind.empty())
         return std::strerror(error);
-    if (kind == "a symbolic link")
+    if (IsLink())
         return "it is a symbolic link, which Kelvo does not write through";
     if (kind.rfind("one of ", 0) == 0)
         return "it is " + kind + ", which would all change with it";
@@ -111,7 +111,7 @@ int OpenWorkFolder(const std::string& path, WorkFileProblem& problem)
     problem.error = errno;
     struct stat st {};
     if (::lstat(folder.c_str(), &st) == 0)
-        problem.kind = S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISREG(st.st_mode) ? "a file" : KindOf(st.st_mode);
+        problem.kind = S_ISLNK(st.st_mode) ? kLinkKind : S_ISREG(st.st_mode) ? "a file" : KindOf(st.st_mode);
     return -1;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+constexpr char kLinkKind[] = "a symbolic link";
+
 // Why a work file could not be opened.
 struct WorkFileProblem {
     int error = 0;    // errno when the system refused
@@ -17,6 +19,7 @@ struct WorkFileProblem {
 
     // Nothing at the name: callers keep their plain "Error Opening" texts then.
     bool Missing() const;
+    bool IsLink() const { return kind == kLinkKind; }
     // "No such file or directory", "it is a FIFO, not a file", ...
     std::string Text() const;
 };

@@ -35,7 +35,7 @@ std::string WithoutSlash(std::string path)
 std::string RootRefused(const std::string& root, const WorkFileProblem& refused)
 {
     const std::string folder = WithoutSlash(root);
-    if (refused.kind == "a symbolic link")
+    if (refused.IsLink())
         return folder + " is a symbolic link; Extract File extracts only into a folder of its own. Remove the link "
                         "and extract again (to extract onto another disk, mount or bind a folder there)";
     if (!refused.kind.empty())
@@ -57,7 +57,7 @@ std::string EntryOutput::CheckWay(const std::string& root, const std::string& re
         struct stat st {};
         if (::lstat(WithoutSlash(root).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
             WorkFileProblem refused;
-            refused.kind = S_ISLNK(st.st_mode) ? "a symbolic link" : "not a folder";
+            refused.kind = S_ISLNK(st.st_mode) ? kLinkKind : "not a folder";
             return RootRefused(root, refused);
         }
         m_checked.insert(root);
