@@ -244,12 +244,6 @@ std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t m
                  error.c_str());
         lines.push_back(std::move(line));
     }
-    // Fewer lines than records patch fewer entries; a line past the count
-    // belongs to no record of the table.
-    while (lines.size() == maxLines && reader.NextLine(text))
-        if (!text.empty())
-            Fail("Code 402x - Error!!! line %ld of %s is past the %llu entries its index counts", reader.LineNumber(),
-                 path.c_str(), static_cast<unsigned long long>(maxLines));
     if (reader.Failed())
         Fail("Code 402r - Error Reading %s: %s", path.c_str(), std::strerror(errno));
     return lines;

@@ -218,20 +218,6 @@ TEST_F(WorkFolderDoors, AListLineThatDoesNotMatchItsIndexStopsBothStepsBeforeAny
     dir.Write("GAME.PRB-LBA.TXT", list);
 }
 
-// A relink list may patch fewer entries than the index counts, never more.
-TEST_F(WorkFolderDoors, RebuildLbaRefusesARelinkLinePastTheIndexCount)
-{
-    Rebuilt();
-    const std::string relink = dir.Read("GAME.PRB-relink-LBA.TXT");
-    const std::string rebuilt = dir.Read("NEW-GAME.PRB");
-    dir.Write("GAME.PRB-relink-LBA.TXT", relink + relink.substr(0, relink.find('\n') + 1));
-    EXPECT_EQ(runner.RebuildLba().message, "Code 402x - Error!!! line 4 of " + dir.File("GAME.PRB-relink-LBA.TXT") +
-                                               " is past the 3 entries its index counts");
-    EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == rebuilt);
-    dir.Write("GAME.PRB-relink-LBA.TXT", relink.substr(0, relink.find('\n') + 1));
-    EXPECT_EQ(runner.RebuildLba().after, AfterStep::Done);
-}
-
 // A killed Extract File or Rebuild File once left its temporary files (and a
 // killed process its private folder) for good.
 TEST_F(WorkFolderDoors, TheNextRunClearsWhatAKilledRunLeft)
