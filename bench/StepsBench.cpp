@@ -33,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kEntries = 10000;
 // Beyond 1 GiB the entries repeat 512 MiB of distinct bytes, so the archive,
 // the extraction and a peer's copy stay under 6 GB of scratch space.
 constexpr std::uint64_t kDistinctBytesBeyondOneGiB = 512ull << 20;
@@ -160,28 +159,45 @@ double PeakMiB()
     return -1;
 }
 
-// A Pursuit Force PAK of 10,000 sector-aligned entries, gib GiB in all.
+// A Pursuit Force PAK of sector-aligned entries: 10,000 of them filling gib
+// GiB, or count entries of entryBytes each.
 struct ArchiveFixture {
     std::string folder = BenchFolder();
     std::string name;
+    std::string label; // what the figures are of
     StepInputs inputs;
+    std::uint32_t entries = 10000;
     std::uint32_t entryBytes = 0;
-    std::uint32_t distinct = kEntries; // entries with their own bytes; the rest repeat them
+    std::uint32_t distinct = entries; // entries with their own bytes; the rest repeat them
     std::vector<std::string> entryNames; // relative to the extraction folder
 
-    explicit ArchiveFixture(std::uint64_t gib) : name("BENCH" + std::to_string(gib) + "G.PAK")
+    explicit ArchiveFixture(std::uint64_t gib)
+        : name("BENCH" + std::to_string(gib) + "G.PAK"), label(std::to_string(gib) + " GiB (10000 entries)")
     {
-        inputs = InputsFor(std::string(KELVO_PLUGIN_DIR) + "/pursuit-pak.kvx", folder, name);
-        entryBytes = static_cast<std::uint32_t>(((gib << 30) / kEntries) & ~2047ull) - 1000;
+        entryBytes = static_cast<std::uint32_t>(((gib << 30) / entries) & ~2047ull) - 1000;
         const std::uint64_t stride = (entryBytes + 2047) & ~2047u;
         if (gib > 1)
             distinct = static_cast<std::uint32_t>(kDistinctBytesBeyondOneGiB / stride);
-        const std::uint64_t table = 140 + 16ull * kEntries;
-        const std::uint64_t first = (table + 20 * kEntries + 2047) & ~2047ull;
+        Write();
+    }
+    ArchiveFixture(std::uint32_t count, std::uint32_t bytes)
+        : name("BENCH" + std::to_string(count) + "X" + std::to_string(bytes) + ".PAK"),
+          label(std::to_string(count) + " entries of " + std::to_string(bytes / 1024) + " KiB"), entries(count),
+          entryBytes(bytes), distinct(count)
+    {
+        Write();
+    }
+
+    void Write()
+    {
+        inputs = InputsFor(std::string(KELVO_PLUGIN_DIR) + "/pursuit-pak.kvx", folder, name);
+        const std::uint64_t stride = (entryBytes + 2047) & ~2047u;
+        const std::uint64_t table = 140 + 16ull * entries;
+        const std::uint64_t first = (table + 20 * entries + 2047) & ~2047ull;
         std::string head(static_cast<std::size_t>(first), '\0');
-        kelvo::StoreLE32(reinterpret_cast<unsigned char*>(head.data()) + 4, kEntries);
+        kelvo::StoreLE32(reinterpret_cast<unsigned char*>(head.data()) + 4, entries);
         std::string names;
-        for (std::uint32_t i = 0; i < kEntries; ++i) {
+        for (std::uint32_t i = 0; i < entries; ++i) {
             auto* record = reinterpret_cast<unsigned char*>(head.data()) + 140 + 16 * i;
             kelvo::StoreLE32(record, static_cast<std::uint32_t>(first + stride * (i % distinct)));
             kelvo::StoreLE32(record + 4, entryBytes);
@@ -194,7 +210,8 @@ struct ArchiveFixture {
         head.replace(static_cast<std::size_t>(table), names.size(), names);
         const std::uint64_t end = first + stride * distinct;
         BinaryFile out;
-        bool written = out.CreateOrTruncate(folder + name) && out.Write(head);
+        fs::remove(folder + name);
+        bool written = out.CreateExclusive(folder + name) && out.Write(head);
         std::string block(1 << 20, '\0');
         for (std::size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<char>((i * 2654435761u) >> 13);
@@ -215,13 +232,13 @@ struct ArchiveFixture {
     }
 
     std::string Extraction() const { return folder + "@" + name + "/"; }
-    std::uint64_t EntryTotal() const { return std::uint64_t(kEntries) * entryBytes; }
+    std::uint64_t EntryTotal() const { return std::uint64_t(entries) * entryBytes; }
 
     // Entries that repeat bytes become hard links to the entry they repeat:
     // the folder holds the same bytes under the same names in far less space.
     void LinkRepeatedEntries() const
     {
-        for (std::uint32_t i = distinct; i < kEntries; ++i) {
+        for (std::uint32_t i = distinct; i < entries; ++i) {
             const std::string path = Extraction() + entryNames[i];
             fs::remove(path);
             fs::create_hard_link(Extraction() + entryNames[i % distinct], path);
@@ -246,11 +263,9 @@ struct Best {
 };
 
 // Extract File against "cp -r" of its folder, Rebuild File against "cat" of
-// the entry files, on an archive of range(0) GiB.
-void BM_CopyStepsBesidePeers(benchmark::State& state)
+// the entry files.
+void CompareWithPeers(benchmark::State& state, ArchiveFixture& archive)
 {
-    const auto gib = static_cast<std::uint64_t>(state.range(0));
-    ArchiveFixture archive(gib);
     const std::string copy = archive.folder + "cp-copy/", catOut = archive.folder + "cat-out.bin";
     const std::string rebuilt = archive.folder + "NEW-" + archive.name;
     Best extract, rebuild;
@@ -324,15 +339,30 @@ void BM_CopyStepsBesidePeers(benchmark::State& state)
     state.counters["cat_s"] = rebuild.peer;
     state.counters["rebuild_speed_vs_cat"] = rebuild.Speed();
     state.counters["rebuild_peak_MiB"] = rebuild.peakMiB;
-    std::printf("\n%s GiB (%u entries) in %s (%s), best of %d rounds:\n"
+    std::printf("\n%s in %s (%s), best of %d rounds:\n"
                 "  Extract File %7.3f s   cp -r %7.3f s   speed %.2fx of cp -r   cpu %.2fx   peak %.1f MiB\n"
                 "  Rebuild File %7.3f s   cat   %7.3f s   speed %.2fx of cat     cpu %.2fx   peak %.1f MiB\n"
                 "  (cpu: Kelvo's least user+system seconds over the peer's; below 1 is less)\n\n",
-                std::to_string(gib).c_str(), kEntries, archive.folder.c_str(), FileSystemName(archive.folder),
+                archive.label.c_str(), archive.folder.c_str(), FileSystemName(archive.folder),
                 Rounds(), extract.kelvo, extract.peer, extract.Speed(), extract.CpuRatio(), extract.peakMiB,
                 rebuild.kelvo, rebuild.peer, rebuild.Speed(), rebuild.CpuRatio(), rebuild.peakMiB);
     std::fflush(stdout);
     state.SetBytesProcessed(static_cast<std::int64_t>(archive.EntryTotal()));
+}
+
+// An archive of range(0) GiB in 10,000 entries.
+void BM_CopyStepsBesidePeers(benchmark::State& state)
+{
+    ArchiveFixture archive(static_cast<std::uint64_t>(state.range(0)));
+    CompareWithPeers(state, archive);
+}
+
+// range(0) entries of range(1) KiB: what the steps do per entry (opening,
+// checking) weighs most here.
+void BM_SmallEntriesBesidePeers(benchmark::State& state)
+{
+    ArchiveFixture archive(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1) * 1024));
+    CompareWithPeers(state, archive);
 }
 
 // 100,000 entries listed in descending offset order, sorted by the step.
@@ -352,7 +382,8 @@ void BM_ExtractLbaOutOfOrder(benchmark::State& state)
         std::copy(name.begin(), name.end(), record + 16);
     }
     BinaryFile out;
-    if (!out.CreateOrTruncate(folder + "ORDER.PRB") || !out.Write(probe) || !out.Close())
+    fs::remove(folder + "ORDER.PRB");
+    if (!out.CreateExclusive(folder + "ORDER.PRB") || !out.Write(probe) || !out.Close())
         state.SkipWithError("writing the table failed");
     StepInputs inputs = InputsFor(std::string(KELVO_TEST_PLUGIN_DIR) + "/probe.kvx", folder, "ORDER.PRB");
     QuietFeedback feedback;
@@ -364,6 +395,7 @@ void BM_ExtractLbaOutOfOrder(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CopyStepsBesidePeers)->Arg(1)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SmallEntriesBesidePeers)->Args({5000, 100})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExtractLbaOutOfOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

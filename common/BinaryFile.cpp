@@ -56,6 +56,19 @@ bool BinaryFile::CreateExclusive(const std::string& path, int mode)
     return m_fd >= 0;
 }
 
+void BinaryFile::Adopt(int fd)
+{
+    Close();
+    m_fd = fd;
+}
+
+int BinaryFile::Release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
 bool BinaryFile::Close()
 {
     if (m_fd < 0)

@@ -26,6 +26,10 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
     bool Close();
+    // Takes over a descriptor opened elsewhere (closing any file held before).
+    void Adopt(int fd);
+    // Gives the descriptor away; the file is closed here no more.
+    int Release();
 
     // Current length, or false when it cannot be read.
     [[nodiscard]] bool Size(std::uint64_t& size) const;

@@ -1,6 +1,10 @@
 #include "LbaList.h"
 
 #include "ListColumnHex.h"
+#include "WorkFiles.h"
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdlib>
 
@@ -75,6 +79,17 @@ bool ParseLbaListLine(std::string_view line, int columns, LbaListEntry& entry, s
             error = "column " + std::to_string(i + 1) + " is not eight hexadecimal digits";
             return false;
         }
+        if (line[static_cast<std::size_t>(9 * i + 8)] != '|') {
+            error = "column " + std::to_string(i + 1) + " is not followed by '|'";
+            return false;
+        }
+    }
+    // Names never hold '|' (writers replace it), so one more is a column the
+    // list does not have: taking it as part of the name would read the wrong range.
+    if (const auto extra = static_cast<int>(std::count(line.begin() + static_cast<std::ptrdiff_t>(nameStart), line.end(), '|'));
+        extra > 0) {
+        error = "the line has " + std::to_string(columns + extra) + " columns, the list " + std::to_string(columns);
+        return false;
     }
     entry.startLba = values[0];
     entry.fileSize = values[1];
@@ -103,13 +118,25 @@ LbaListReader::~LbaListReader()
     std::free(m_buffer);
 }
 
-bool LbaListReader::Open(const std::string& path)
+bool LbaListReader::Open(const std::string& path, WorkFileProblem* problem)
 {
     if (m_file)
         std::fclose(m_file);
     m_failed = false;
     m_lineNumber = 0;
-    m_file = std::fopen(path.c_str(), "rb");
+    m_file = nullptr;
+    BinaryFile file;
+    std::uint64_t size = 0;
+    WorkFileProblem refused;
+    if (!OpenWorkInput(path, file, size, refused)) {
+        if (problem)
+            *problem = refused;
+        errno = refused.error;
+        return false;
+    }
+    m_file = ::fdopen(file.Descriptor(), "rb");
+    if (m_file)
+        static_cast<void>(file.Release());
     return m_file != nullptr;
 }
 

@@ -1,13 +1,16 @@
 // The text entry list and the relink list: per entry 2 to 5 columns of eight
-// hexadecimal digits, each followed by '|', then the entry's name. Lines are
-// written with CRLF; readers accept CRLF and LF. Columns are taken by position
-// (0, 9, 18, 27, 36), the name from 9 x columns to the end of the line.
+// hexadecimal digits, each followed by '|', then the entry's name, which never
+// holds a '|'. Lines are written with CRLF; readers accept CRLF and LF. Columns
+// are taken by position (0, 9, 18, 27, 36), the name from 9 x columns to the
+// end of the line.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+struct WorkFileProblem;
 
 constexpr int kMinListColumns = 2;
 constexpr int kMaxListColumns = 5;
@@ -53,7 +56,9 @@ public:
     LbaListReader(const LbaListReader&) = delete;
     LbaListReader& operator=(const LbaListReader&) = delete;
 
-    bool Open(const std::string& path);
+    // Only a regular file is read (never waiting on a FIFO); problem, when
+    // given, says why another is refused.
+    bool Open(const std::string& path, WorkFileProblem* problem = nullptr);
     // False at the end of the list or on a read error (see Failed).
     bool NextLine(std::string& line);
     bool Failed() const { return m_failed; }

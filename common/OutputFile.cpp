@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "Leftovers.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -15,9 +17,7 @@ bool OutputFile::Create(const std::string& targetPath)
     if (::stat(targetPath.c_str(), &st) == 0)
         mode = static_cast<int>(st.st_mode & 0777);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".kvtmp-%d-%u", static_cast<int>(::getpid()), attempt);
-        m_temporary = targetPath + suffix;
+        m_temporary = targetPath + TemporarySuffix(attempt);
         if (m_file.CreateExclusive(m_temporary, mode))
             return true;
         if (errno != EEXIST)

@@ -49,7 +49,7 @@ std::string ProblemWith(const std::string& path)
 
 std::string ProcessPrefix(const std::string& userFolder)
 {
-    return userFolder + "proc-" + std::to_string(::getpid()) + "-";
+    return userFolder + kProcessFolderPrefix + std::to_string(::getpid()) + "-";
 }
 
 // The folder this module made, for the removal at exit.
@@ -67,7 +67,7 @@ void RemoveProcessFolder()
     if (g_madeHere[0] == '\0')
         return;
     const std::string folder = g_madeHere;
-    const std::string mine = "/proc-" + std::to_string(::getpid()) + "-";
+    const std::string mine = "/" + std::string(kProcessFolderPrefix) + std::to_string(::getpid()) + "-";
     if (folder.find(mine) != std::string::npos)
         ::nftw(folder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
     g_madeHere[0] = '\0';

@@ -17,3 +17,5 @@ bool GetPrivateTempFolder(std::string& folder, std::string& error);
 bool GetUserTempFolder(std::string& folder, std::string& error);
 
 constexpr char kProcessTempFolderVariable[] = "KELVO_PROCESS_TEMP_DIR";
+// The start of every process folder's name.
+constexpr char kProcessFolderPrefix[] = "proc-";

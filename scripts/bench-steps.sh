@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the Extract File / Rebuild File benchmark beside "cp -r" and
 # "cat" of the same bytes, on ext4 (/tmp) and on tmpfs (/dev/shm), at 1 GiB and
-# 4 GiB. A size runs only where the folder has room for it (the 4 GiB case
-# needs about 5.5 GiB while it runs). Run it on a quiet machine.
+# 4 GiB in 10,000 entries, and in 5,000 entries of 100 KiB, where what the
+# steps do per entry weighs most. A size runs only where the folder has room
+# for it (the 4 GiB case needs about 5.5 GiB while it runs). Run it on a quiet
+# machine.
 #   scripts/bench-steps.sh [build folder]   (default build-bench)
 #   KELVO_BENCH_ROUNDS   rounds per comparison, the best counts (default 6)
 #   KELVO_BENCH_FOLDERS  folders to run in (default "/tmp /dev/shm")
@@ -33,4 +35,6 @@ for folder in ${KELVO_BENCH_FOLDERS:-/tmp /dev/shm}; do
     KELVO_BENCH_DIR="$folder" "$BUILD_DIR/bench/kelvo_bench_steps" \
       --benchmark_filter="BM_CopyStepsBesidePeers/$size/" --benchmark_counters_tabular=true
   done
+  KELVO_BENCH_DIR="$folder" "$BUILD_DIR/bench/kelvo_bench_steps" \
+    --benchmark_filter="BM_SmallEntriesBesidePeers/5000/100/" --benchmark_counters_tabular=true
 done

@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "TempFolder.h"
 #include "WholeFileZlib.h"
+#include "WorkFiles.h"
 #include "ZlibResult.h"
 #include "ZlibStream.h"
 #include "ZlibMode3Header.h"
@@ -63,7 +64,13 @@ std::string ScratchPath(std::size_t index)
 
 bool ReadAll(const std::string& path, std::string& bytes)
 {
-    return ReadWholeFile(path, bytes);
+    BinaryFile file;
+    std::uint64_t size = 0;
+    WorkFileProblem problem;
+    if (!OpenWorkInput(path, file, size, problem))
+        return false;
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    return size == 0 || file.ReadAt(0, bytes.data(), bytes.size());
 }
 
 bool WriteAllVia(const std::string& path, const char* data, std::size_t length)

@@ -1,5 +1,8 @@
 #include "EntryOutput.h"
 
+#include "Leftovers.h"
+#include "WorkFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +23,26 @@ std::string NotAFolder(const std::string& path)
     return path + " is in the way of a folder the list names; move it away and extract again";
 }
 
+std::string WithoutSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The extraction folder itself is never followed: a link planted there would
+// send every entry, and the replacement of any file, to the link's target.
+std::string RootRefused(const std::string& root, const WorkFileProblem& refused)
+{
+    const std::string folder = WithoutSlash(root);
+    if (refused.IsLink())
+        return folder + " is a symbolic link; Extract File extracts only into a folder of its own. Remove the link "
+                        "and extract again (to extract onto another disk, mount or bind a folder there)";
+    if (!refused.kind.empty())
+        return folder + " is in the way of the extraction folder; move it away and extract again";
+    return "cannot open the folder " + folder + ": " + refused.Text();
+}
+
 } // namespace
 
 EntryOutput::~EntryOutput()
@@ -30,6 +53,15 @@ EntryOutput::~EntryOutput()
 
 std::string EntryOutput::CheckWay(const std::string& root, const std::string& relative)
 {
+    if (!m_checked.count(root)) {
+        struct stat st {};
+        if (::lstat(WithoutSlash(root).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            WorkFileProblem refused;
+            refused.kind = S_ISLNK(st.st_mode) ? kLinkKind : "not a folder";
+            return RootRefused(root, refused);
+        }
+        m_checked.insert(root);
+    }
     for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         const std::string path = root + relative.substr(0, slash);
         if (m_checked.count(path))
@@ -59,12 +91,10 @@ bool EntryOutput::OpenFolder(const std::string& root, const std::string& folder,
     if (m_folder >= 0 && m_folderPath == root + folder)
         return true;
     CloseFolder();
-    for (std::size_t i = 1; i < root.size(); ++i)
-        if (root[i] == '/')
-            ::mkdir(root.substr(0, i).c_str(), 0777);
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    WorkFileProblem refused;
+    int fd = OpenWorkFolder(root, refused);
     if (fd < 0) {
-        problem = "cannot open the folder " + root + ": " + std::strerror(errno);
+        problem = RootRefused(root, refused);
         return false;
     }
     std::string path = root;
@@ -106,9 +136,8 @@ bool EntryOutput::Create(const std::string& root, const std::string& relative, s
     m_name = slash == std::string::npos ? relative : relative.substr(slash + 1);
     const std::string prefix = root + (folder.empty() ? std::string() : folder + "/");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[48];
-        std::snprintf(name, sizeof name, ".kvtmp-%d-%u", static_cast<int>(::getpid()), m_count++);
-        const int fd = ::openat(m_folder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const std::string name = TemporarySuffix(m_count++);
+        const int fd = ::openat(m_folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_fd = fd;
             m_temporaryName = name;

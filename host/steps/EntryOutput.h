@@ -1,9 +1,9 @@
-// The entries Extract File writes below an extraction folder. Nothing below
-// the folder is followed when it is a link: a link in place of a sub-folder
-// stops the step, and an entry is written under a temporary name beside its
-// own and renamed over it only when it is complete, so a link, FIFO or older
-// file at the entry's name is replaced, never written through, and a failed
-// write leaves no cut entry under the real name.
+// The entries Extract File writes below an extraction folder. Nothing is
+// followed when it is a link, neither the folder itself nor a sub-folder: a
+// link in place of either stops the step, and an entry is written under a
+// temporary name beside its own and renamed over it only when it is complete,
+// so a link, FIFO or older file at the entry's name is replaced, never written
+// through, and a failed write leaves no cut entry under the real name.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,9 @@ public:
     // the way. Writes nothing.
     std::string CheckWay(const std::string& root, const std::string& relative);
 
-    // Creates the root (following it, as users may link it elsewhere), the
-    // sub-folders of relative without following any link, and the temporary
-    // file beside the entry. False with the problem's text.
+    // Creates the root and the sub-folders of relative without following any
+    // link (a link at the root is refused too), and the temporary file beside
+    // the entry. False with the problem's text.
     bool Create(const std::string& root, const std::string& relative, std::string& problem);
     int Descriptor() const { return m_fd; }
     // Exact: a short write is a failure (errno tells why).

@@ -5,20 +5,24 @@
 #include "FourSteps.h"
 #include "ListWalk.h"
 #include "StepFileNames.h"
+#include "StepStart.h"
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
 #include "EntryPath.h"
 #include "FileCopy.h"
 #include "FileLookup.h"
+#include "Leftovers.h"
 #include "MessagePump.h"
 #include "StepConstants.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 using namespace steps;
@@ -105,9 +109,9 @@ class SourceFiles {
 public:
     SourceFiles(const DerivedFileNames& names, const StepInputs& inputs) : m_names(names), m_inputs(inputs) {}
 
-    bool OpenBig()
+    bool OpenBig(WorkFileProblem& problem)
     {
-        if (!m_file.OpenRead(m_names.bigFile) || !m_file.Size(m_size))
+        if (!OpenWorkInput(m_names.bigFile, m_file, m_size, problem))
             return false;
         m_bigSize = m_size;
         return true;
@@ -122,8 +126,8 @@ public:
         if (!FindPart(part, partName, failure))
             return false;
         const std::string folder = m_inputs.bigFolder.str();
-        if (!m_file.OpenRead(folder + partName) || !m_file.Size(m_size)) {
-            failure.Format("Code 201a - Error!!! Opening %s", (folder + partName).c_str());
+        if (WorkFileProblem problem; !OpenWorkInput(folder + partName, m_file, m_size, problem)) {
+            failure = WithReason("Code 201a - Error!!! Opening " + folder + partName, problem).c_str();
             return false;
         }
         m_part = part;
@@ -234,20 +238,24 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
     const DerivedFileNames names = DeriveStepFileNames(inputs);
     const CompressionSettings compression = CompressionSettingsOf(inputs.trailer);
     auto stop = [&](AfterStep after, BoxIcon icon, const CString& text) { return StopWithBox(feedback, after, icon, text); };
-    const auto listOpening = [&] { return FormatString("Code 201 - Error!!! Opening %s", names.lbaList.c_str()); };
+    StepStart start;
+    if (StepResult refused; !start.Begin(inputs, feedback, refused))
+        return refused;
 
     // Check: the list and the index.
     StepList list;
-    switch (OpenStepList(names.lbaList, names.lbaIndex, kMinListColumns, list)) {
+    const ListCheck check = OpenStepList(names.lbaList, names.lbaIndex, kMinListColumns, list);
+    const auto opening = [&](const std::string& text) { return CString(WithReason(text, list.problem).c_str()); };
+    switch (check) {
     case ListCheck::Passed:
         break;
     case ListCheck::ListMissing:
     case ListCheck::LinesUnreadable:
-        return stop(AfterStep::Failed, BoxIcon::Information, listOpening());
+        return stop(AfterStep::Failed, BoxIcon::Information, opening("Code 201 - Error!!! Opening " + names.lbaList));
     case ListCheck::IndexUnreadable:
-        return stop(AfterStep::Failed, BoxIcon::Information, FormatString("Code 203 - Error!!! Opening %s", names.lbaIndex.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Information, opening("Code 203 - Error!!! Opening " + names.lbaIndex));
     case ListCheck::ListUnreadable:
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 203A - Error Opening %s", names.lbaList.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, opening("Code 203A - Error Opening " + names.lbaList));
     }
     const IndexHead& head = list.head;
     if (list.indexSize == 0)
@@ -268,10 +276,10 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
     const bool blockKind = compression.kind == CompressionSettings::Kind::Block;
 
     SourceFiles source(names, inputs);
-    if (!source.OpenBig())
+    if (WorkFileProblem problem; !source.OpenBig(problem))
         return stop(AfterStep::Failed, BoxIcon::Information,
-                    FormatString(head.multiPart ? "Code 201c - Error!!! Opening %s" : "Code 201b - Error!!! Opening %s",
-                                 names.bigFile.c_str()));
+                    WithReason((head.multiPart ? "Code 201c - Error!!! Opening " : "Code 201b - Error!!! Opening ") +
+                                   names.bigFile, problem).c_str());
 
     // Plan: every entry's file, range and place, checked before anything is
     // written; the total for the progress.
@@ -305,6 +313,12 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
                                      inTheWay.c_str()));
         plan.push_back(std::move(planned));
     }
+
+    // What a killed run left in the folders this run writes to.
+    std::set<std::string> roots;
+    for (const PlannedEntry& planned : plan)
+        if (roots.insert(planned.root).second)
+            RemoveLeftoverTemporaries(planned.root, true);
 
     LogTimed(feedback, "[2. Extract File]");
     LogTimed(feedback, names.bigFile.c_str());

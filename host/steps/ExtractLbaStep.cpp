@@ -2,6 +2,7 @@
 // the alignment, sorts the index's start words and counts the list's columns.
 #include "FourSteps.h"
 #include "StepFileNames.h"
+#include "StepStart.h"
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
@@ -10,6 +11,7 @@
 #include "MessagePump.h"
 #include "PluginContract.h"
 #include "StepConstants.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <vector>
@@ -63,15 +65,18 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
     LogTimed(feedback, "Plugin Selected : " + inputs.pluginFileName);
 
     StepResult failure;
+    StepStart start;
+    if (!start.Begin(inputs, feedback, failure))
+        return failure;
     if (!CallWorkingExport(inputs, kExportExtractLba, kExtractSite, feedback, failure))
         return failure;
 
     const DerivedFileNames names = DeriveStepFileNames(inputs);
     BinaryFile index;
     std::uint64_t indexSize = 0;
-    if (!index.OpenReadWrite(names.lbaIndex) || !index.Size(indexSize))
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(names.lbaIndex, index, indexSize, problem))
         return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
-                    FormatString("Code 101g - Error!!! Opening %s", names.lbaIndex.c_str()));
+                    WithReason("Code 101g - Error!!! Opening " + names.lbaIndex, problem).c_str());
     if (indexSize < kIndexRecordSize)
         return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Information,
                     FormatString("Code mod 1 - Error!!! invalid size %s", names.lbaIndex.c_str()));
@@ -96,9 +101,9 @@ StepResult RunExtractLbaStep(StepInputs& inputs, StepFeedback& feedback)
 
     int columns = 0;
     bool empty = false;
-    if (!CountListColumns(names.lbaList, columns, empty))
+    if (WorkFileProblem problem; !CountListColumns(names.lbaList, columns, empty, &problem))
         return StopWithBox(feedback, AfterStep::Failed, BoxIcon::Warning,
-                    FormatString("Code 2201 - Error Opening %s", names.lbaList.c_str()));
+                    WithReason("Code 2201 - Error Opening " + names.lbaList, problem).c_str());
     inputs.listColumns = columns;
     feedback.ShowListColumns(columns);
 

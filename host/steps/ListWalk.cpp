@@ -2,8 +2,13 @@
 
 #include "BinaryFile.h"
 #include "StepSupport.h"
+#include "WorkFiles.h"
+
+#include <cerrno>
 
 namespace {
+
+constexpr int kPartColumns = 4;
 
 bool IsBlank(const std::string& line)
 {
@@ -16,7 +21,7 @@ bool IsBlank(const std::string& line)
 bool ReadListedEntries(const std::string& listPath, std::uint64_t maxLines, StepList& list)
 {
     LbaListReader reader;
-    if (!reader.Open(listPath))
+    if (!reader.Open(listPath, &list.problem))
         return false;
     std::string line, error;
     long firstBlank = 0;
@@ -45,8 +50,19 @@ bool ReadListedEntries(const std::string& listPath, std::uint64_t maxLines, Step
         }
         list.entries.push_back(std::move(listed));
     }
-    if (reader.Failed())
+    // The index counts every entry the table has: a line after that count
+    // belongs to no record, so the list does not match its index.
+    while (list.entries.size() == maxLines && reader.NextLine(line)) {
+        if (IsBlank(line))
+            continue;
+        list.badLine = reader.LineNumber();
+        list.badLineProblem = "the index counts " + std::to_string(maxLines) + " entries, but the list goes on";
+        return true;
+    }
+    if (reader.Failed()) {
+        list.problem.error = errno;
         return false;
+    }
     // A list cut short would leave the table's other records pointing at
     // data the rebuilt file no longer holds.
     if (list.entries.size() < maxLines) {
@@ -58,16 +74,18 @@ bool ReadListedEntries(const std::string& listPath, std::uint64_t maxLines, Step
 
 } // namespace
 
-bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t& size)
+bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t& size, WorkFileProblem& problem)
 {
     BinaryFile index;
-    if (!index.OpenRead(indexPath) || !index.Size(size))
+    if (!OpenWorkInput(indexPath, index, size, problem))
         return false;
     head.records = size / kIndexRecordSize;
     if (head.records > 0) {
         unsigned char bytes[kIndexRecordSize];
-        if (!index.ReadAt(0, bytes, sizeof bytes))
+        if (!index.ReadAt(0, bytes, sizeof bytes)) {
+            problem.error = errno;
             return false;
+        }
         head.first = DecodeIndexRecord(bytes);
         head.multiPart = head.first.IsMultiPart();
     }
@@ -79,12 +97,18 @@ ListCheck OpenStepList(const std::string& listPath, const std::string& indexPath
     list = {};
     if (!FileExists(listPath))
         return ListCheck::ListMissing;
-    if (!ReadIndexHead(indexPath, list.head, list.indexSize))
+    if (!ReadIndexHead(indexPath, list.head, list.indexSize, list.problem))
         return ListCheck::IndexUnreadable;
-    if (!steps::CountListColumns(listPath, list.columns, list.empty))
+    if (!steps::CountListColumns(listPath, list.columns, list.empty, &list.problem))
         return ListCheck::ListUnreadable;
     if (list.empty || list.head.records == 0 || list.columns < minColumns || list.columns > kMaxListColumns)
         return ListCheck::Passed;
+    // The part of every entry of a multi-part archive stands in its fourth column.
+    if (list.head.multiPart && list.columns < kPartColumns) {
+        list.badLine = 1;
+        list.badLineProblem = "the index is of a multi-part archive, whose lines name their part in a fourth column";
+        return ListCheck::Passed;
+    }
     return ReadListedEntries(listPath, list.head.records, list) ? ListCheck::Passed : ListCheck::LinesUnreadable;
 }
 

@@ -1,12 +1,13 @@
 // The entry list and the index as steps 2 and 3 read them, opened and checked
-// once before a step writes anything: at most one line per index record,
-// columns by position, the name from 9 x columns. A line that cannot be read
-// stops the step; only the end of the list (or blank lines up to it) ends the
-// walk early.
+// once before a step writes anything: one line per index record, columns by
+// position, the name from 9 x columns. A line that cannot be read, a list
+// that ends before the index's count or goes on after it stops the step;
+// only blank lines may follow the last entry.
 #pragma once
 
 #include "LbaIndex.h"
 #include "LbaList.h"
+#include "WorkFiles.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ struct IndexHead {
     bool multiPart = false;
 };
 
-// False when the index cannot be read; records is 0 for one under 12 bytes.
-bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t& size);
+// False when the index cannot be read (problem says why); records is 0 for
+// one under 12 bytes.
+bool ReadIndexHead(const std::string& indexPath, IndexHead& head, std::uint64_t& size, WorkFileProblem& problem);
 
 struct ListedEntry {
     LbaListEntry entry;
@@ -35,6 +37,8 @@ struct StepList {
     // The line that stopped the reading, and what is wrong with it.
     long badLine = 0;
     std::string badLineProblem;
+    // Why the list or the index could not be opened or read.
+    WorkFileProblem problem;
 };
 
 // Which check failed; each step reports it with its own code.

@@ -9,6 +9,7 @@
 #include "Padding.h"
 #include "PaddingMarker.h"
 #include "StepFileNames.h"
+#include "StepStart.h"
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
@@ -19,6 +20,7 @@
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "StepConstants.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,17 +71,14 @@ CString NameOutsideFolder(const LbaListEntry& entry, const std::string& folder)
                         folder.c_str());
 }
 
-CString EntryMissing(const LbaListEntry& entry)
-{
-    return FormatString("Code 306 - Error Opening [%s]", entry.fileName.c_str());
-}
-
 // A FIFO would make the step wait for ever, a device would be read to no end.
-CString NotAnEntryFile(const LbaListEntry& entry, const std::string& path, const std::string& kind)
+CString EntryUnopened(const LbaListEntry& entry, const std::string& path, const WorkFileProblem& problem)
 {
+    if (problem.kind.empty())
+        return FormatString("Code 306 - Error Opening [%s]: %s", entry.fileName.c_str(), problem.Text().c_str());
     return FormatString("Code 306f - Error!!! [%s]: %s is %s, not a file. Rebuild File reads only files: put the "
                         "entry's file there and rebuild again.",
-                        entry.fileName.c_str(), path.c_str(), kind.c_str());
+                        entry.fileName.c_str(), path.c_str(), problem.kind.c_str());
 }
 
 // The MODE3 header bytes come back from the original big file, so a rebuild
@@ -106,6 +105,9 @@ bool WritePaddingAt(BinaryFile& to, std::uint64_t offset, std::uint64_t count)
 StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 {
     StepResult failure;
+    StepStart start;
+    if (!start.Begin(inputs, feedback, failure))
+        return failure;
     int padding = 0;
     if (!CallPadding(inputs, kPaddingSite, feedback, padding, failure))
         return failure;
@@ -117,24 +119,27 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     // Check: the big file, the list and the index, before any output exists.
     BinaryFile big;
     std::uint64_t bigSize = 0;
-    if (!big.OpenRead(setup.names.bigFile) || !big.Size(bigSize))
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 301- Error Opening %s", setup.names.bigFile.c_str()));
+    if (WorkFileProblem problem; !OpenWorkInput(setup.names.bigFile, big, bigSize, problem))
+        return stop(AfterStep::Failed, BoxIcon::Warning, WithReason("Code 301- Error Opening " + setup.names.bigFile, problem).c_str());
     StepList list;
-    switch (OpenStepList(listPath, setup.names.lbaIndex, kMinListColumns + 1, list)) {
+    const ListCheck check = OpenStepList(listPath, setup.names.lbaIndex, kMinListColumns + 1, list);
+    const auto opening = [&](const std::string& text) { return CString(WithReason(text, list.problem).c_str()); };
+    switch (check) {
     case ListCheck::Passed:
         break;
     case ListCheck::ListMissing:
     case ListCheck::LinesUnreadable:
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 302 - Error Opening %s", listPath.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, opening("Code 302 - Error Opening " + listPath));
     case ListCheck::IndexUnreadable:
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", setup.names.lbaIndex.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, opening("Code 305- Error Opening " + setup.names.lbaIndex));
     case ListCheck::ListUnreadable:
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 3020 - Error Opening %s", listPath.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning, opening("Code 3020 - Error Opening " + listPath));
     }
     setup.head = list.head;
     BinaryFile index;
-    if (!index.OpenRead(setup.names.lbaIndex))
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 305- Error Opening %s", setup.names.lbaIndex.c_str()));
+    std::uint64_t indexOpened = 0;
+    if (WorkFileProblem problem; !OpenWorkInput(setup.names.lbaIndex, index, indexOpened, problem))
+        return stop(AfterStep::Failed, BoxIcon::Warning, WithReason("Code 305- Error Opening " + setup.names.lbaIndex, problem).c_str());
     const std::uint64_t indexSize = list.indexSize;
     auto indexWord = [&](std::uint64_t offset, std::uint32_t& value) {
         unsigned char bytes[4];
@@ -196,13 +201,14 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     LogTimed(feedback, "[3. Rebuild File]");
     LogTimed(feedback, "Please Wait..Calculating File(s) Size ");
 
-    // Plan: every entry's file found and measured, for the progress.
+    // Plan: every entry's path. The total for the progress takes the listed
+    // sizes: each entry file is looked at once, when it is copied.
     std::vector<std::string> paths;
     paths.reserve(list.entries.size());
     std::uint64_t total = head;
     for (const ListedEntry& listed : list.entries) {
         const LbaListEntry& entry = listed.entry;
-        std::string folder, path, kind;
+        std::string folder, path;
         if (!EntryFolder(setup, entry, folder))
             return stop(AfterStep::Failed, BoxIcon::Information,
                         FormatString("Code 201d - Error!!! invalid part number %u for %s", entry.fileId, setup.names.bigFile.c_str()));
@@ -210,13 +216,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return stop(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
         if (feedback.AbortRequested())
             return Terminated(feedback, "3a");
-        if (!DescribeNonRegular(path, kind))
-            return stop(AfterStep::Failed, BoxIcon::Warning, EntryMissing(entry));
-        if (!kind.empty())
-            return stop(AfterStep::Failed, BoxIcon::Warning, NotAnEntryFile(entry, path, kind));
-        std::uint64_t size = 0;
-        static_cast<void>(GetFileSize(path, size));
-        total += kelvo::RoundUpTo(size, setup.alignment);
+        total += kelvo::RoundUpTo(entry.fileSize, setup.alignment);
         paths.push_back(std::move(path));
     }
     LogTimed(feedback, FormatString("%llu File(s) %s bytes", static_cast<unsigned long long>(paths.size()),
@@ -225,7 +225,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     // Act: the outputs, under temporary names until both are complete.
     OutputFile relink, rebuilt;
     if (!relink.Create(setup.names.relinkList))
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", setup.names.relinkList.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 303 - Error Opening %s: %s", setup.names.relinkList.c_str(), std::strerror(errno)));
     if (!rebuilt.Create(setup.names.newBigFile))
         return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 304 - Error Opening [%s]", setup.names.newBigFile.c_str()));
     const auto writeFailure = [&] {
@@ -252,6 +253,10 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
         const std::string& path = paths[number];
         feedback.ShowFileName(ShortEntryName(entry.fileName));
 
+        // The entry itself is opened first, so that compression never reads a FIFO either.
+        EntryInput entryFile;
+        if (!entryFile.Open(path))
+            return stop(AfterStep::Failed, BoxIcon::Warning, EntryUnopened(entry, path, entryFile.Problem()));
         if (compression.mode == "MODE3")
             RefillMode3Header(setup, big, bigSize, entry, number, mode3);
         RebuildSource source;
@@ -260,11 +265,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
                            compressFailure))
             return stop(AfterStep::Failed, BoxIcon::Information, compressFailure);
 
-        EntryInput entryFile;
-        std::string kind;
-        if (!entryFile.Open(source.Path(), kind))
-            return stop(AfterStep::Failed, BoxIcon::Warning,
-                        kind.empty() ? EntryMissing(entry) : NotAnEntryFile(entry, source.Path(), kind));
+        if (source.Path() != path && !entryFile.Open(source.Path()))
+            return stop(AfterStep::Failed, BoxIcon::Warning, EntryUnopened(entry, source.Path(), entryFile.Problem()));
         const std::uint64_t length = entryFile.Size();
         const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFileId;
         const std::uint64_t padBytes = multiExtent ? 0 : kelvo::PaddingTo(length, setup.alignment);
@@ -308,7 +310,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     if (!rebuilt.Commit())
         return writeFailure();
     if (!relink.File().Write(relinkText) || !relink.Commit())
-        return stop(AfterStep::Failed, BoxIcon::Warning, FormatString("Code 303 - Error Opening %s", setup.names.relinkList.c_str()));
+        return stop(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 303 - Error Opening %s: %s", setup.names.relinkList.c_str(), std::strerror(errno)));
 
     LogTimed(feedback, "Rebuilding FILES done");
     feedback.SetStatusText("Rebuilding FILES done ");

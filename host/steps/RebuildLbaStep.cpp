@@ -2,6 +2,7 @@
 // NEW- file; the index goes away, so the next pass starts again with step 1.
 #include "FourSteps.h"
 #include "StepFileNames.h"
+#include "StepStart.h"
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
@@ -20,8 +21,11 @@ const CallSite kRebuildSite = {"LoadLibrary failed 42. \nError code: %d",
 
 StepResult RunRebuildLbaStep(StepInputs& inputs, StepFeedback& feedback)
 {
-    feedback.SetStatusText("Rebuilding LBA, please Wait");
     StepResult failure;
+    StepStart start;
+    if (!start.Begin(inputs, feedback, failure))
+        return failure;
+    feedback.SetStatusText("Rebuilding LBA, please Wait");
     if (!CallWorkingExport(inputs, kExportRebuildLba, kRebuildSite, feedback, failure))
         return failure;
 

@@ -5,6 +5,7 @@
 #include "LbaList.h"
 #include "PluginContract.h"
 #include "PluginLibrary.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <ctime>
@@ -98,14 +99,16 @@ bool CallPadding(const StepInputs& inputs, const CallSite& site, StepFeedback& f
     return true;
 }
 
-bool CountListColumns(const std::string& listPath, int& columns, bool& empty)
+bool CountListColumns(const std::string& listPath, int& columns, bool& empty, WorkFileProblem* problem)
 {
-    std::string bytes;
-    if (!ReadWholeFile(listPath, bytes))
+    std::string firstLine;
+    WorkFileProblem refused;
+    if (!ReadListHead(listPath, firstLine, empty, refused)) {
+        if (problem)
+            *problem = refused;
         return false;
-    empty = bytes.empty();
-    const std::string_view text = bytes;
-    columns = ::CountListColumns(text.substr(0, text.find_first_of("\r\n")));
+    }
+    columns = ::CountListColumns(firstLine);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct WorkFileProblem;
+
 namespace steps {
 
 // "hh:mm:ss" on a 12-hour clock, as the log has always shown it.
@@ -35,8 +37,9 @@ bool CallPadding(const StepInputs& inputs, const CallSite& site, StepFeedback& f
                  StepResult& failure);
 
 // The '|' characters of a list's first line (to its first line end, or its
-// end). False when the list cannot be read; empty tells an empty list.
-bool CountListColumns(const std::string& listPath, int& columns, bool& empty);
+// end), read without loading the rest. False when the list cannot be read
+// (problem, when given, says why); empty tells an empty list.
+bool CountListColumns(const std::string& listPath, int& columns, bool& empty, WorkFileProblem* problem = nullptr);
 
 // Whether a listed range may be copied out of a file of fileSize bytes. A
 // range may pass the end by at most tolerance bytes (the padding unit: a last

@@ -75,7 +75,7 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
 
         InputFile input;
         if (!input.Open(paths.mainInput))
-            Fail("Code 101 - Error Opening %s", paths.mainInput.c_str());
+            FailOpening("Code 101 - Error Opening %s", paths.mainInput, input.Problem());
 
         ExtractContext context(arguments, paths, input);
         if (!descriptor.extract && !descriptor.table)

@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "Padding.h"
 #include "PluginFailure.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,13 +29,7 @@ bool InputFile::Open(const std::string& path)
     m_useClock = 0;
     m_counts = {};
     m_size = 0;
-    if (!m_file.OpenRead(path))
-        return false;
-    if (!m_file.Size(m_size)) {
-        m_file.Close();
-        return false;
-    }
-    return true;
+    return OpenWorkInput(path, m_file, m_size, m_problem);
 }
 
 void InputFile::CheckRange(std::uint64_t offset, std::uint64_t length, const char* what)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BinaryFile.h"
+#include "WorkFiles.h"
 
 #include <array>
 #include <cstdint>
@@ -18,8 +19,10 @@ constexpr std::size_t kMaxNameLength = 2019;
 
 class InputFile {
 public:
-    // False when the file cannot be opened (errno tells why).
+    // False when the file cannot be opened or is not a regular file
+    // (Problem() tells why); a FIFO never makes it wait.
     bool Open(const std::string& path);
+    const WorkFileProblem& Problem() const { return m_problem; }
 
     const std::string& Path() const { return m_path; }
     std::uint64_t Size() const { return m_size; }
@@ -77,6 +80,7 @@ private:
     void ReadFromFile(std::uint64_t offset, void* buffer, std::size_t length);
 
     BinaryFile m_file;
+    WorkFileProblem m_problem;
     std::string m_path;
     std::uint64_t m_size = 0;
     std::array<CachedWindow, kWindowCount> m_windows;

@@ -1,6 +1,7 @@
 #include "PluginFailure.h"
 
 #include "CString.h"
+#include "WorkFiles.h"
 
 #include <cstdarg>
 
@@ -14,6 +15,13 @@ void Fail(const char* format, ...)
     message.FormatV(format, args);
     va_end(args);
     throw PluginFailure(message.str());
+}
+
+void FailOpening(const char* format, const std::string& path, const WorkFileProblem& problem)
+{
+    CString message;
+    message.Format(format, path.c_str());
+    throw PluginFailure(WithReason(message.str(), problem));
 }
 
 void FailDamaged(const std::string& path, const std::string& what)

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+struct WorkFileProblem;
+
 namespace kelvo {
 
 class PluginFailure : public std::runtime_error {
@@ -14,6 +16,10 @@ public:
 
 // Ends the call with a "Code ..." message, formatted like printf.
 [[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A work file that cannot be opened: format (with one %s, the path), and
+// why when something other than a missing file stopped it.
+[[noreturn]] void FailOpening(const char* format, const std::string& path, const WorkFileProblem& problem);
 
 // The input's own data is out of bounds or cut short.
 [[noreturn]] void FailDamaged(const std::string& path, const std::string& what);

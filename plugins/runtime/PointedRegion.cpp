@@ -66,7 +66,7 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
         // is only in the original.
         InputFile original;
         if (!original.Open(context.Paths().bigFile))
-            Fail("Code 301 - Error Opening %s", context.Paths().bigFile.c_str());
+            FailOpening("Code 301 - Error Opening %s", context.Paths().bigFile, original.Problem());
         const auto refuse = [&](const PointedRegion& region, const RegionSpan& span, const char* why) {
             Fail("Code 408r - Error!!! %s of %s lies at %08llX to %08llX, outside the head that the rebuilt file "
                  "keeps (the bytes before its first entry at %08llX, line %ld of %s), and %s: it would be lost, so "

@@ -10,6 +10,7 @@
 #include "RunGuarded.h"
 #include "SameFile.h"
 #include "SideTable.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,9 +42,11 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
 {
     BinaryFile target;
     std::uint64_t size = 0;
+    // NEW- is patched as the file of its own Rebuild File made: a link or a
+    // second hard link planted there would carry the patches to another file.
     const auto openTarget = [&] {
-        if (!target.OpenReadWrite(paths.newPatched) || !target.Size(size))
-            Fail("%s%s", descriptor.inPlace.newFileFailure, paths.newPatched.c_str());
+        if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, target, size, problem))
+            FailOpening((descriptor.inPlace.newFileFailure + std::string("%s")).c_str(), paths.newPatched, problem);
     };
     std::uint64_t records = 0;
     if (descriptor.inPlace.relinkInputsFirst) {
@@ -69,8 +72,8 @@ void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments&
     BinaryFile table;
     std::uint64_t tableSize = 0;
     const auto openTable = [&](const char* code) {
-        if (!table.OpenRead(paths.tableFile) || !table.Size(tableSize))
-            Fail("%s Error Opening %s", code, paths.tableFile.c_str());
+        if (WorkFileProblem problem; !OpenWorkInput(paths.tableFile, table, tableSize, problem))
+            FailOpening((std::string(code) + " Error Opening %s").c_str(), paths.tableFile, problem);
     };
     OutputFile copy;
     const auto createCopy = [&](const char* code) {
@@ -217,8 +220,8 @@ void RebuildContext::Apply()
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns)
 {
     LbaListReader reader;
-    if (!reader.Open(path))
-        Fail("Code 402 - Error Opening %s", path.c_str());
+    if (WorkFileProblem problem; !reader.Open(path, &problem))
+        FailOpening("Code 402 - Error Opening %s", path, problem);
     std::vector<RelinkLine> lines;
     std::string text;
     // Empty lines end the list only where nothing but empty lines follows

@@ -9,6 +9,7 @@
 #include "Padding.h"
 #include "PluginFailure.h"
 #include "RebuildLba.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,23 +37,6 @@ std::unique_ptr<InputFile> CommitAndReopen(OutputFile& copy, const std::string& 
     return input;
 }
 
-// The side table REBUILDLBA patches must be the plain file EXTRACTLBA put
-// there, never a link that someone swapped in to redirect the writes.
-bool OpenOwnSideTable(BinaryFile& side, const std::string& path, bool writable)
-{
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
-        return false;
-    if (!(writable ? side.OpenReadWrite(path) : side.OpenRead(path)))
-        return false;
-    struct stat opened {};
-    if (::fstat(side.Descriptor(), &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-        side.Close();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string SideTablePath(const PluginArguments& arguments, const SideTableRule& rule)
@@ -71,8 +55,9 @@ std::unique_ptr<InputFile> CopyRegionToSideTable(ExtractContext& context, const 
     if (!copy.Create(path))
         Fail("%s Error Opening %s", rule.createCode, path.c_str());
     BinaryFile source;
-    if (!source.OpenRead(big.Path()))
-        Fail("Code 101 - Error Opening %s", big.Path().c_str());
+    std::uint64_t sourceSize = 0;
+    if (WorkFileProblem problem; !OpenWorkInput(big.Path(), source, sourceSize, problem))
+        FailOpening("Code 101 - Error Opening %s", big.Path(), problem);
     FileCopier copier;
     switch (copier.Copy(source.Descriptor(), offset, copy.File().Descriptor(), 0, length, kPumpBetweenChunks).outcome) {
     case FileCopier::Outcome::Done:
@@ -225,17 +210,19 @@ void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArg
     const std::string sidePath = SideTablePath(arguments, rule);
     const bool patchCopy = rule.patches == SideTablePatches::InCopy;
 
+    // The side table and NEW- must be the plain files of our own steps, never a
+    // link or a second hard link that someone planted to redirect the writes.
     BinaryFile side;
     std::uint64_t sideSize = 0;
     const auto openSide = [&] {
-        if (!OpenOwnSideTable(side, sidePath, patchCopy) || !side.Size(sideSize))
-            Fail("%s Error Opening %s", rule.missingCode, sidePath.c_str());
+        if (WorkFileProblem problem; !OpenWorkPatchTarget(sidePath, side, sideSize, problem))
+            FailOpening((std::string(rule.missingCode) + " Error Opening %s").c_str(), sidePath, problem);
     };
     BinaryFile newFile;
     std::uint64_t newSize = 0;
     const auto openNewFile = [&] {
-        if (!newFile.OpenReadWrite(paths.newPatched) || !newFile.Size(newSize))
-            Fail("%s Error Opening %s", rule.newFileCode, paths.newPatched.c_str());
+        if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, newFile, newSize, problem))
+            FailOpening((std::string(rule.newFileCode) + " Error Opening %s").c_str(), paths.newPatched, problem);
     };
 
     std::uint64_t records = 0;

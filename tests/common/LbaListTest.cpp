@@ -40,6 +40,27 @@ TEST(LbaList, RefusesLinesThatAreNotListLines)
     EXPECT_NE(error, "");
 }
 
+// A line with a column more or fewer than the list once passed by position
+// alone: its name took the extra column, and its range came from the wrong one.
+TEST(LbaList, EveryColumnMustEndInItsSeparatorAndNoNameHoldsAnother)
+{
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"00000800|00001234|0000008C|00000001|n", "the line has 4 columns, the list 3"},
+        {"00001234|0000008C|n|x|y|z|zzzzzzzzzzzzzz", "column 3 is not eight hexadecimal digits"},
+        {"00000800/00001234|0000008C|n", "column 1 is not followed by '|'"},
+        {"0000080000001234|0000008C|nnnnnnnnnnn", "column 1 is not followed by '|'"},
+    };
+    for (const auto& c : cases) {
+        LbaListEntry entry;
+        std::string error;
+        EXPECT_FALSE(ParseLbaListLine(c.line, 3, entry, error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+}
+
 TEST(LbaList, ReaderAcceptsCrlfAndLf)
 {
     kit::ScratchFolder scratch;

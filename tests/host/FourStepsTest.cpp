@@ -131,15 +131,18 @@ TEST_F(FourSteps, ExtractFileCopiesEveryEntryWithItsExactSize)
     EXPECT_TRUE(runner.feedback.Logged(" - Location: All in " + dir.Path() + "@GAME.PRB"));
 }
 
-TEST_F(FourSteps, ExtractFileReadsAtMostOneLinePerIndexRecord)
+// Lines past the index's count were once dropped without a word: the list
+// does not match its index then.
+TEST_F(FourSteps, ExtractFileRefusesALineAfterTheIndexCount)
 {
     dir.Write("GAME.PRB", MakeProbe({{0x100, 4, 0, 0, "a", "AAAA"}, {0x200, 4, 0, 0, "b", "BBBB"}, {0x300, 4, 0, 0, "c", "CCCC"}}));
     auto runner = Runner();
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
     ::truncate(dir.File("GAME.PRB.tqx").c_str(), 24);
-    ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done);
-    EXPECT_TRUE(dir.Exists("@GAME.PRB/b"));
-    EXPECT_FALSE(dir.Exists("@GAME.PRB/c"));
+    EXPECT_EQ(runner.ExtractFile().message.str().rfind("Code 203L - Error!!! line 3 of " + dir.File("GAME.PRB-LBA.TXT") +
+                                                           ": the index counts 2 entries, but the list goes on", 0),
+              0u);
+    EXPECT_FALSE(dir.Exists("@GAME.PRB"));
 }
 
 TEST_F(FourSteps, ExtractFileRefusesBadListsAndNamesThatLeaveTheFolder)
@@ -391,7 +394,7 @@ TEST_F(FourSteps, RebuildFileTwiceGivesTheSameFileAndFailuresKeepTheEarlierOne)
     EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == first);
 
     ::unlink(dir.File("@GAME.PRB/b").c_str());
-    EXPECT_EQ(runner.RebuildFile().message, "Code 306 - Error Opening [b]");
+    EXPECT_EQ(runner.RebuildFile().message, "Code 306 - Error Opening [b]: No such file or directory");
     EXPECT_TRUE(dir.Read("NEW-GAME.PRB") == first);
     EXPECT_EQ(dir.Read("GAME.PRB-relink-LBA.TXT"), relink);
 
@@ -530,15 +533,15 @@ TEST_F(FourSteps, AListShorterThanItsIndexStopsBothSteps)
     EXPECT_FALSE(folder.Exists("@GAME.PRB"));
 }
 
-// Blank lines at the end are an editor's extra line ends, and lines past the
-// index's count are never read.
-TEST_F(FourSteps, BlankLinesAtTheEndAndLinesPastTheCountAreNoError)
+// Blank lines at the end are an editor's extra line ends; a line past the
+// index's count is not (see ExtractFileRefusesALineAfterTheIndexCount).
+TEST_F(FourSteps, BlankLinesAtTheEndAreNoError)
 {
     dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "b", "BBBB"}}));
     auto runner = Runner();
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
     const std::string list = dir.Read("GAME.PRB-LBA.TXT");
-    for (const std::string& edited : {list + "\r\n\r\n", list + "garbage that is never read\r\n"}) {
+    for (const std::string& edited : {list + "\r\n\r\n", list + "  \r\n"}) {
         dir.Write("GAME.PRB-LBA.TXT", edited);
         ASSERT_EQ(runner.ExtractFile().after, AfterStep::Done) << runner.feedback.boxes.back().first;
         ASSERT_EQ(runner.RebuildFile().after, AfterStep::Done) << runner.feedback.boxes.back().first;
@@ -657,5 +660,5 @@ TEST_F(FourSteps, AFailedWriteLeavesNoCutEntry)
     EXPECT_FALSE(dir.Exists("@GAME.PRB/big"));
     for (const auto& file : std::filesystem::directory_iterator(dir.File("@GAME.PRB")))
         EXPECT_TRUE(file.path().filename() == "small" || file.path().filename() == "big") << file.path();
-    EXPECT_EQ(runner.RebuildFile().message, "Code 306 - Error Opening [big]");
+    EXPECT_EQ(runner.RebuildFile().message, "Code 306 - Error Opening [big]: No such file or directory");
 }

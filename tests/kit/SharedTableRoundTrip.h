@@ -54,7 +54,7 @@ inline std::string CheckSharedTableRoundTrip(
     for (auto step : {&StepRunner::RebuildFile, &StepRunner::RebuildLba})
         if (const auto result = (first.*step)(); result.after != AfterStep::Done)
             return "first pass: " + result.message.str();
-    const auto relinked = ReadList(dir.File(listName + "-relink-LBA.TXT"), 3);
+    const auto relinked = ReadList(dir.File(listName + "-relink-LBA.TXT"), columns);
 
     ScratchFolder second;
     second.Write(bigName, dir.Read("NEW-" + bigName));

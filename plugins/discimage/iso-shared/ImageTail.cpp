@@ -6,6 +6,7 @@
 #include "UdfDescriptors.h"
 
 #include "PluginFailure.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,8 +28,9 @@ std::string AnchorSector(std::uint64_t sector)
 
 void ReopenRebuiltImage(BinaryFile& image, const std::string& path, const char* code)
 {
-    if (!image.OpenReadWrite(path))
-        Fail(code, path.c_str());
+    std::uint64_t size = 0;
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(path, image, size, problem))
+        FailOpening(code, path, problem);
 }
 
 void CloseRebuiltImage(BinaryFile& image, const std::string& path)

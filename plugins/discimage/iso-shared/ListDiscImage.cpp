@@ -17,7 +17,7 @@ void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin
     const DerivedFileNames paths = DerivePluginFileNames(plugin, arguments);
     InputFile image;
     if (!image.Open(paths.bigFile))
-        Fail(codes.openImage, paths.bigFile.c_str());
+        FailOpening(codes.openImage, paths.bigFile, image.Problem());
     ListingShape shape = format.listing;
     if (!format.readListing(image, shape))
         Fail(codes.notThisDisc, paths.bigFile.c_str());

@@ -4,6 +4,7 @@
 
 #include "BinaryFile.h"
 #include "PluginFailure.h"
+#include "WorkFiles.h"
 
 namespace kelvo::disc {
 
@@ -14,8 +15,9 @@ void ShrinkDiscImage(const DiscImageFormat& format, const PluginDescriptor& plug
     const DerivedFileNames paths = DerivePluginFileNames(plugin, arguments);
     const std::string& path = paths.newPatched;
     BinaryFile image;
-    if (!image.OpenReadWrite(path))
-        Fail("Code 401 - Error Opening %s", path.c_str());
+    std::uint64_t size = 0;
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(path, image, size, problem))
+        FailOpening("Code 401 - Error Opening %s", path, problem);
     RebuildShape shape = format.rebuild;
     if (format.readRebuilt) {
         InputFile rebuilt;

@@ -25,6 +25,7 @@
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginExports.h"
+#include "WorkFiles.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -193,13 +194,14 @@ void RebuildDirectory(const kelvo::PluginDescriptor& descriptor, const kelvo::Pl
                               "Code 400b - Error No TableFile Selected ");
     const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile target;
-    if (!target.OpenReadWrite(paths.newPatched))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
+    std::uint64_t opened = 0;
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, target, opened, problem))
+        kelvo::FailOpening("Code 401 - Error Opening %s", paths.newPatched, problem);
     const std::uint64_t records = kelvo::RequireRelinkInputs(paths);
     const std::string sidePath = SideTablePath(paths);
     BinaryFile side;
-    if (!side.OpenReadWrite(sidePath))
-        kelvo::Fail("Code 405- Error Opening %s", sidePath.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(sidePath, side, opened, problem))
+        kelvo::FailOpening("Code 405- Error Opening %s", sidePath, problem);
 
     const auto lines = kelvo::ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
     const std::uint64_t sideSize = SizeOf(side, sidePath, "Code 405-");

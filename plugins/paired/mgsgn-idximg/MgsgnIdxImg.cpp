@@ -20,6 +20,7 @@
 #include "PluginExports.h"
 
 #include "FolderTreeWalk.h"
+#include "WorkFiles.h"
 
 #include <string>
 
@@ -113,8 +114,9 @@ void ListEntries(kelvo::ExtractContext& context)
 void RequireRebuiltImage(const DerivedFileNames& paths)
 {
     BinaryFile image;
-    if (!image.OpenRead(paths.newBigFile))
-        kelvo::Fail("Code 400c - Error Opening %s", paths.newBigFile.c_str());
+    std::uint64_t size = 0;
+    if (WorkFileProblem problem; !OpenWorkInput(paths.newBigFile, image, size, problem))
+        kelvo::FailOpening("Code 400c - Error Opening %s", paths.newBigFile, problem);
 }
 
 void SetHeaderWords(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>&)

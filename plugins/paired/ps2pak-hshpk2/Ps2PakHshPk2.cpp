@@ -20,6 +20,7 @@
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginExports.h"
+#include "WorkFiles.h"
 
 #include <strings.h>
 
@@ -172,8 +173,8 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
     const std::string& pk2Path = paths.newBigFile;
     BinaryFile pk2;
     std::uint64_t pk2Size = 0;
-    if (!pk2.OpenReadWrite(pk2Path) || !pk2.Size(pk2Size))
-        kelvo::Fail("Code 405- Error Opening %s", pk2Path.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(pk2Path, pk2, pk2Size, problem))
+        kelvo::FailOpening("Code 405- Error Opening %s", pk2Path, problem);
 
     // One relink line per HSH line, and one table record per line.
     const auto lines = kelvo::ReadRelinkLines(paths.relinkList, entries, descriptor.listColumns);

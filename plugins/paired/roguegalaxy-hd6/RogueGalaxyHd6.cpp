@@ -21,6 +21,7 @@
 #include "BinaryFile.h"
 #include "NumberedStrings.h"
 #include "PluginExports.h"
+#include "WorkFiles.h"
 
 #include <limits>
 #include <string>
@@ -77,8 +78,10 @@ void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& hd6 = context.Input();
     const std::string& dat = context.Paths().bigFile;
-    if (BinaryFile data; !data.OpenRead(dat))
-        kelvo::Fail("Code 101a - Error Opening %s", dat.c_str());
+    BinaryFile data;
+    std::uint64_t size = 0;
+    if (WorkFileProblem problem; !OpenWorkInput(dat, data, size, problem))
+        kelvo::FailOpening("Code 101a - Error Opening %s", dat, problem);
     // Checked only once the data file is known to be there.
     kelvo::RequireMagic(hd6, {.bytes = "HD6"});
     kelvo::NumberedStrings fragments(hd6, hd6.U32LE(kPoolField));

@@ -7,6 +7,7 @@
 #include "PluginFailure.h"
 #include "RebuildLba.h"
 #include "SameFile.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -75,8 +76,9 @@ void RebuildSharedTableCopy(const PluginDescriptor& descriptor, const PluginArgu
     if (!GetFileSize(paths.lbaIndex, indexSize))
         Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());
     BinaryFile table;
-    if (!table.OpenRead(paths.tableFile))
-        Fail("Code 405- Error Opening %s", paths.tableFile.c_str());
+    std::uint64_t opened = 0;
+    if (WorkFileProblem problem; !OpenWorkInput(paths.tableFile, table, opened, problem))
+        FailOpening("Code 405- Error Opening %s", paths.tableFile, problem);
     const std::uint64_t tableSize = FileLength(table, paths.tableFile, "Code 405-");
     // NEW- of the table would replace the big file that Rebuild File wrote.
     if (SameFile(paths.bigFile, paths.tableFile))
@@ -91,8 +93,8 @@ void RebuildSharedTableCopy(const PluginDescriptor& descriptor, const PluginArgu
         RefreshCopy(table, tableSize, paths);
 
     BinaryFile target;
-    if (!target.OpenReadWrite(paths.newPatched))
-        Fail("Code 406- Error Opening %s", paths.newPatched.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, target, opened, problem))
+        FailOpening("Code 406- Error Opening %s", paths.newPatched, problem);
     RebuildContext context(arguments, paths, target, FileLength(target, paths.newPatched, "Code 406-"));
     for (const RelinkLine& line : lines) {
         PumpMessages();

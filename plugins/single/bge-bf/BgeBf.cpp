@@ -9,6 +9,7 @@
 #include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,8 +72,8 @@ void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArgum
     const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile target;
     std::uint64_t size = 0;
-    if (!target.OpenReadWrite(paths.newPatched) || !target.Size(size))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, target, size, problem))
+        kelvo::FailOpening("Code 401 - Error Opening %s", paths.newPatched, problem);
     unsigned char marker[4];
     if (size < kMarkerField + 4 || !target.ReadAt(kMarkerField, marker, sizeof marker))
         kelvo::Fail("Code 401r - Error Reading %s: it ends before the word at 16 that says how its table is stored",

@@ -25,6 +25,7 @@
 #include "Padding.h"
 #include "PluginExports.h"
 #include "SectorArithmetic.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -166,8 +167,8 @@ void RebuildArchive(const kelvo::PluginDescriptor& descriptor, const kelvo::Plug
 
     BinaryFile archive;
     std::uint64_t archiveSize = 0;
-    if (!archive.OpenReadWrite(paths.newBigFile) || !archive.Size(archiveSize))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newBigFile.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newBigFile, archive, archiveSize, problem))
+        kelvo::FailOpening("Code 401 - Error Opening %s", paths.newBigFile, problem);
     if (!FileExists(paths.relinkList))
         kelvo::Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
     const std::string fileListPath = arguments.bigFolder + "FILELIST.TXT";
@@ -177,8 +178,8 @@ void RebuildArchive(const kelvo::PluginDescriptor& descriptor, const kelvo::Plug
     const std::string directoryPath = DirectoryPath(paths);
     BinaryFile directory;
     std::uint64_t directorySize = 0;
-    if (!directory.OpenRead(directoryPath) || !directory.Size(directorySize))
-        kelvo::Fail("Code 403 - Error Opening %s", directoryPath.c_str());
+    if (WorkFileProblem problem; !OpenWorkInput(directoryPath, directory, directorySize, problem))
+        kelvo::FailOpening("Code 403 - Error Opening %s", directoryPath, problem);
     std::uint64_t indexSize = 0;
     if (!GetFileSize(paths.lbaIndex, indexSize))
         kelvo::Fail("Code 404- Error Opening %s", paths.lbaIndex.c_str());

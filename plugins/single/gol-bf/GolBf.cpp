@@ -12,6 +12,7 @@
 #include "ExtensionFromMagic.h"
 #include "LbaIndex.h"
 #include "PluginExports.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -110,8 +111,8 @@ void RebuildWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
     const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile target;
     std::uint64_t size = 0;
-    if (!target.OpenReadWrite(paths.newPatched) || !target.Size(size))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, target, size, problem))
+        kelvo::FailOpening("Code 401 - Error Opening %s", paths.newPatched, problem);
     if (!FileExists(paths.relinkList))
         kelvo::Fail("Code 402 - Error Opening %s", paths.relinkList.c_str());
     bool empty = false;

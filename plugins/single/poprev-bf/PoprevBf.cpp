@@ -18,6 +18,7 @@
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
 #include "MessagePump.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -72,15 +73,15 @@ void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArgum
     const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
     BinaryFile newFile;
     std::uint64_t newSize = 0;
-    if (!newFile.OpenReadWrite(paths.newPatched) || !newFile.Size(newSize))
-        kelvo::Fail("Code 401 - Error Opening %s", paths.newPatched.c_str());
+    if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, newFile, newSize, problem))
+        kelvo::FailOpening("Code 401 - Error Opening %s", paths.newPatched, problem);
     const std::uint64_t records = kelvo::RequireRelinkInputs(paths);
     const auto lines = kelvo::ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
     const std::string sidePath = kelvo::SideTablePath(arguments, kNameRegionCopy);
     BinaryFile side;
     std::uint64_t sideSize = 0;
-    if (!side.OpenRead(sidePath) || !side.Size(sideSize))
-        kelvo::Fail("%s Error Opening %s", kNameRegionCopy.missingCode, sidePath.c_str());
+    if (WorkFileProblem problem; !OpenWorkInput(sidePath, side, sideSize, problem))
+        kelvo::FailOpening((std::string(kNameRegionCopy.missingCode) + " Error Opening %s").c_str(), sidePath, problem);
     if (newSize < kHeadLength)
         kelvo::Fail("Code 403r - Error!!! %s is shorter than the fixed head of %u bytes; rebuild it with this plug-in",
                     paths.newPatched.c_str(), kHeadLength);

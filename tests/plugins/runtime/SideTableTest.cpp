@@ -85,7 +85,8 @@ TEST(SideTable, RebuildRefusesASideTableSwappedForALink)
     ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("T.BIN-toy").c_str()), 0);
 
     kelvo::RunRebuildLba(kToy, {dir.Path(), "T.BIN", "", ""});
-    EXPECT_EQ(ErrorMessage(), "Code 403 - Error Opening " + dir.File("T.BIN-toy"));
+    EXPECT_EQ(ErrorMessage(), "Code 403 - Error Opening " + dir.File("T.BIN-toy") +
+                                  ": it is a symbolic link, which Kelvo does not write through");
     EXPECT_EQ(dir.Read("victim"), victim);
     EXPECT_EQ(dir.Read("NEW-T.BIN"), Toy().substr(0, 0x30));
 }
