@@ -4,7 +4,6 @@
 #include "RebuiltHead.h"
 #include "StepConstants.h"
 
-#include <algorithm>
 
 namespace kelvo {
 
@@ -32,26 +31,12 @@ void RequireHeadBeforeEntries(const ExtractContext& context, std::uint64_t headE
 
 void RequireHeadHoldsFormat(const ExtractContext& context, const PluginDescriptor& descriptor)
 {
-    // The starts of a multi-part archive lie in other files than its head.
-    if (context.Entries().Empty() || context.Entries().IndexRecordAt(0).IsMultiPart())
+    // The starts of a multi-part archive, or of a format listed from its
+    // table file, lie in another file than the one the walk read.
+    if (descriptor.keptHeader == 0 || context.Entries().Empty() ||
+        context.Entries().IndexRecordAt(0).IsMultiPart() || context.Paths().mainInput != context.Paths().bigFile)
         return;
-    if (descriptor.magic.Declared())
-        RequireHead(context, descriptor.padding, descriptor.magic.offset + descriptor.magic.bytes.size(),
-                    "the header's magic");
-    if (descriptor.keptHeader > 0)
-        RequireHead(context, descriptor.padding, descriptor.keptHeader, "the header");
-    // Records patched in place at LbaPos must lie in the head too, unless
-    // the format carries them elsewhere or patches behind the head on purpose.
-    const bool recordsInHead = descriptor.tableCopy == TableCopy::None && !descriptor.sideTable &&
-                               descriptor.regions.empty() && !descriptor.inPlace.patchesBehindHead &&
-                               !descriptor.rebuildLine && !descriptor.rebuildWhole && descriptor.record.size > 0;
-    if (!recordsInHead)
-        return;
-    const EntryList& entries = context.Entries();
-    std::uint64_t recordsEnd = 0;
-    for (std::size_t i = 0; i < entries.Size(); ++i)
-        recordsEnd = std::max<std::uint64_t>(recordsEnd, std::uint64_t{entries.At(i).values[2]} + descriptor.record.size);
-    RequireHead(context, descriptor.padding, recordsEnd, "the table the rebuild patches");
+    RequireHead(context, descriptor.padding, descriptor.keptHeader, "the header");
 }
 
 void LiftEmptyEntriesOutOfHead(EntryList& entries, const PluginDescriptor& descriptor, std::uint64_t wholeFile)

@@ -14,8 +14,7 @@ namespace kelvo {
 // names the head's contents in the message ("the header", "the directory").
 void RequireHeadBeforeEntries(const ExtractContext& context, std::uint64_t headEnd, const char* what);
 
-// The same for what every format declares: its magic, its header
-// (keptHeader) and the records REBUILDLBA patches in place.
+// The same for the header a format declares it keeps (keptHeader).
 void RequireHeadHoldsFormat(const ExtractContext& context, const PluginDescriptor& descriptor);
 
 // Gives each empty entry that starts before the head the head's start as its

@@ -195,6 +195,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
                     pk2Path.c_str(), records, lines.size());
 
     kelvo::RebuildContext context(arguments, paths, pk2, pk2Size, &pk2Path);
+    context.KeepPatchesInHead(kelvo::RebuiltHeadOf(lines, descriptor.padding, pk2Size));
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const kelvo::RelinkLine& line = lines[i];
