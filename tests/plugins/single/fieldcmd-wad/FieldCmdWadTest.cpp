@@ -2,6 +2,7 @@
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "RoundTrip.h"
+#include "StepRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,20 @@ TEST_F(FieldCmdWad, RebuildWritesBackEqualAndControlByteNamesAsStored)
         const std::uint32_t size = kit::LoadU32LE(rebuilt, 28 + 16 * i);
         EXPECT_EQ(rebuilt.substr(start + size, entries[i].name.size() + 1), entries[i].name + '\0') << i;
     }
+}
+
+// A name edited in the list is the name written back.
+TEST_F(FieldCmdWad, ANameEditedInTheListIsWrittenBack)
+{
+    dir.Write("RES.WAD", MakeFieldWad({{"units.bin", "data"}}));
+    kit::StepRunner steps(plugin.Path(), dir.Path(), "RES.WAD");
+    ASSERT_EQ(steps.ExtractLba().after, AfterStep::Done);
+    std::string list = dir.Read("RES.WAD-LBA.TXT");
+    list.replace(list.find("units.bin"), 9, "a rather longer name.bin");
+    dir.Write("RES.WAD-LBA.TXT", list);
+    for (auto step : {&kit::StepRunner::ExtractFile, &kit::StepRunner::RebuildFile, &kit::StepRunner::RebuildLba})
+        ASSERT_EQ((steps.*step)().after, AfterStep::Done) << steps.feedback.boxes.back().first;
+    const std::string rebuilt = dir.Read("NEW-RES.WAD");
+    const std::uint32_t start = kit::LoadU32LE(rebuilt, 24);
+    EXPECT_EQ(rebuilt.substr(start + 4, 25), std::string("a rather longer name.bin") + '\0');
 }
