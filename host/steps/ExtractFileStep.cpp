@@ -9,7 +9,7 @@
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
-#include "EntryPath.h"
+#include "EntryPathPlan.h"
 #include "FileCopy.h"
 #include "FileLookup.h"
 #include "Leftovers.h"
@@ -301,17 +301,28 @@ StepResult RunExtractFileStep(StepInputs& inputs, StepFeedback& feedback, Mode3H
             RangeProblem(plan.size(), entry, planned.start, from, AlignmentOf(inputs.padding));
         if (!problem.IsEmpty())
             return stop(AfterStep::Failed, BoxIcon::Warning, problem);
-        std::string outPath;
-        if (!EntryPathUnder(from.folder, entry.fileName, outPath))
-            return stop(AfterStep::Failed, BoxIcon::Information,
-                        FormatString("Code 204n - Error!!! the entry name [%s] would leave the folder %s",
-                                     entry.fileName.c_str(), from.folder.c_str()));
-        planned.relative = outPath.substr(from.folder.size());
+        plan.push_back(std::move(planned));
+    }
+    // Every entry's place, unique and possible, before anything is written.
+    std::vector<EntryPathRequest> requests;
+    requests.reserve(plan.size());
+    for (const PlannedEntry& planned : plan)
+        requests.push_back({planned.root, planned.entry->fileName});
+    const EntryPathPlan paths = PlanEntryPaths(requests);
+    if (paths.problem == EntryPathProblem::LeavesFolder)
+        return stop(AfterStep::Failed, BoxIcon::Information,
+                    FormatString("Code 204n - Error!!! %s", EntryPathProblemText(paths, requests).c_str()));
+    if (!paths.Passed())
+        return stop(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 204p - Error!!! %s. Nothing was extracted.",
+                                 EntryPathProblemText(paths, requests).c_str()));
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        PlannedEntry& planned = plan[i];
+        planned.relative = paths.relative[i];
         if (const std::string inTheWay = output.CheckWay(planned.root, planned.relative); !inTheWay.empty())
             return stop(AfterStep::Failed, BoxIcon::Warning,
-                        FormatString("Code 204l - Error!!! [%s]: %s. Nothing was extracted.", entry.fileName.c_str(),
-                                     inTheWay.c_str()));
-        plan.push_back(std::move(planned));
+                        FormatString("Code 204l - Error!!! [%s]: %s. Nothing was extracted.",
+                                     planned.entry->fileName.c_str(), inTheWay.c_str()));
     }
 
     // What a killed run left in the folders this run writes to.

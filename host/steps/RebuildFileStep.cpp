@@ -8,18 +8,20 @@
 #include "ListWalk.h"
 #include "Padding.h"
 #include "PaddingMarker.h"
+#include "RebuiltHead.h"
 #include "StepFileNames.h"
 #include "StepStart.h"
 #include "StepSupport.h"
 
 #include "BinaryFile.h"
 #include "ByteOrder.h"
-#include "EntryPath.h"
+#include "EntryPathPlan.h"
 #include "FileCopy.h"
 #include "FileLookup.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "StepConstants.h"
+#include "StoredName.h"
 #include "WorkFiles.h"
 
 #include <algorithm>
@@ -203,17 +205,29 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
 
     // Plan: every entry's path. The total for the progress takes the listed
     // sizes: each entry file is looked at once, when it is copied.
+    std::vector<EntryPathRequest> requests;
+    requests.reserve(list.entries.size());
+    for (const ListedEntry& listed : list.entries) {
+        std::string folder;
+        if (!EntryFolder(setup, listed.entry, folder))
+            return stop(AfterStep::Failed, BoxIcon::Information,
+                        FormatString("Code 201d - Error!!! invalid part number %u for %s", listed.entry.fileId, setup.names.bigFile.c_str()));
+        requests.push_back({std::move(folder), listed.entry.fileName});
+    }
+    const EntryPathPlan entryPaths = PlanEntryPaths(requests);
+    if (entryPaths.problem == EntryPathProblem::LeavesFolder)
+        return stop(AfterStep::Failed, BoxIcon::Information,
+                    NameOutsideFolder(list.entries[entryPaths.entry].entry, requests[entryPaths.entry].root));
+    if (!entryPaths.Passed())
+        return stop(AfterStep::Failed, BoxIcon::Warning,
+                    FormatString("Code 306p - Error!!! %s. Nothing was written.",
+                                 EntryPathProblemText(entryPaths, requests).c_str()));
     std::vector<std::string> paths;
     paths.reserve(list.entries.size());
     std::uint64_t total = head;
-    for (const ListedEntry& listed : list.entries) {
-        const LbaListEntry& entry = listed.entry;
-        std::string folder, path;
-        if (!EntryFolder(setup, entry, folder))
-            return stop(AfterStep::Failed, BoxIcon::Information,
-                        FormatString("Code 201d - Error!!! invalid part number %u for %s", entry.fileId, setup.names.bigFile.c_str()));
-        if (!EntryPathUnder(folder, entry.fileName, path))
-            return stop(AfterStep::Failed, BoxIcon::Information, NameOutsideFolder(entry, folder));
+    for (std::size_t number = 0; number < list.entries.size(); ++number) {
+        const LbaListEntry& entry = list.entries[number].entry;
+        std::string path = requests[number].root + entryPaths.relative[number];
         if (feedback.AbortRequested())
             return Terminated(feedback, "3a");
         total += kelvo::RoundUpTo(entry.fileSize, setup.alignment);
@@ -243,6 +257,7 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
     // The entries, back to back after the head.
     const CompressionSettings compression = CompressionSettingsOf(inputs.trailer);
     const bool multiExtentKind = inputs.trailer.processingKind == "PS3";
+    const bool namesBehind = inputs.trailer.processingKind == kelvo::kKindNamesBehind;
     Mode3HeaderStore mode3;
     std::uint64_t position = head, written = head;
     std::string relinkText;
@@ -269,7 +284,8 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return stop(AfterStep::Failed, BoxIcon::Warning, EntryUnopened(entry, source.Path(), entryFile.Problem()));
         const std::uint64_t length = entryFile.Size();
         const bool multiExtent = multiExtentKind && entry.fileId == kMultiExtentFileId;
-        const std::uint64_t padBytes = multiExtent ? 0 : kelvo::PaddingTo(length, setup.alignment);
+        const std::uint64_t nameRoom = namesBehind ? DecodeStoredName(entry.fileName).size() + 1 : 0;
+        const std::uint64_t padBytes = multiExtent ? 0 : kelvo::PaddingBehind(length, nameRoom, setup.alignment);
         const std::uint64_t pad = kelvo::PaddingTo(length, kSectorSize);
         if (multiExtent && pad != 0) {
             return stop(AfterStep::Failed, BoxIcon::Information,
@@ -296,7 +312,10 @@ StepResult RunRebuildFileStep(StepInputs& inputs, StepFeedback& feedback)
             return writeFailure();
 
         LbaListEntry relinked = entry;
-        relinked.startLba = static_cast<std::uint32_t>(listedStart);
+        // An empty entry in the head points where the head still holds its place.
+        const bool keepsStart = !setup.head.multiPart && !namesBehind &&
+                                kelvo::KeepsListedStart(length, StartInBytes(entry.startLba, padding), head);
+        relinked.startLba = keepsStart ? entry.startLba : static_cast<std::uint32_t>(listedStart);
         relinked.fileSize = static_cast<std::uint32_t>(length);
         if (compression.kind == CompressionSettings::Kind::Block && entry.hashString != 0)
             relinked.fileId = static_cast<std::uint32_t>(source.PlainLength());

@@ -1,6 +1,7 @@
 #include "EntryList.h"
 
 #include "MessagePump.h"
+#include "StoredName.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -184,7 +185,7 @@ void EntryList::Add(LbaListEntry entry)
     // name is empty is named by its number.
     const std::string name = entry.fileName.empty()
                                  ? FormatEntryName("file%06zu.dat", m_count)
-                                 : SanitizeEntryName(entry.fileName);
+                                 : EncodeStoredName(entry.fileName);
     Record& record = RecordAt(m_count);
     record.name = m_names->Store(name);
     record.nameLength = static_cast<std::uint32_t>(name.size());
@@ -205,6 +206,17 @@ void EntryList::SetLastIndexWord(std::uint32_t word)
     Record& record = RecordAt(m_count - 1);
     record.indexWord = word;
     record.hasIndexWord = true;
+}
+
+void EntryList::LiftEmptyIndexWords(std::uint32_t word)
+{
+    for (std::size_t i = 0; i < m_count; ++i) {
+        Record& record = RecordAt(i);
+        if (!record.hasIndexWord && record.values[1] == 0 && record.values[0] < word) {
+            record.indexWord = word;
+            record.hasIndexWord = true;
+        }
+    }
 }
 
 void EntryList::SortByStartLba()

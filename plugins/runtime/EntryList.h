@@ -35,12 +35,17 @@ public:
     EntryList(const EntryList&) = delete;
     EntryList& operator=(const EntryList&) = delete;
 
-    // Adds one entry; the name is made safe for a list line, and an empty one
-    // becomes "file%06u.dat" with the entry's number in the list.
+    // Adds one entry; the stored name is written as a list line can hold it
+    // (StoredName.h), and an empty one becomes "file%06u.dat" with the
+    // entry's number in the list.
     void Add(LbaListEntry entry);
     // Overrides the index word of the entry just added (one format stores
     // something other than its start there).
     void SetLastIndexWord(std::uint32_t word);
+
+    // Empty entries that start before the head (word, in list units) get it
+    // as their index word, unless they have a word of their own.
+    void LiftEmptyIndexWords(std::uint32_t word);
 
     // Tables out of offset order are listed by unsigned StartLba; entries
     // with equal starts keep table order.

@@ -2,6 +2,7 @@
 
 #include "ErrorCodeRecord.h"
 #include "FixedTableWalk.h"
+#include "HeadBeforeEntries.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"
 #include "RunGuarded.h"
@@ -28,7 +29,10 @@ bool Flush(BinaryFile& file, std::string& pending)
 
 void WriteEntryList(EntryList& entries, const DerivedFileNames& paths, const PluginDescriptor& descriptor)
 {
-    entries.MakeNamesUnique();
+    // Names stay as stored, equal ones too: the steps give each its own path.
+    std::uint64_t bigSize = 0;
+    static_cast<void>(GetFileSize(paths.bigFile, bigSize));
+    LiftEmptyEntriesOutOfHead(entries, descriptor, bigSize);
 
     OutputFile list;
     if (!list.Create(paths.lbaList))
@@ -86,6 +90,7 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
             descriptor.extract(context);
         else
             ListFixedTable(context, descriptor);
+        RequireHeadHoldsFormat(context, descriptor);
         WriteEntryList(context.Entries(), paths, descriptor);
         context.RunAfterLists();
     });

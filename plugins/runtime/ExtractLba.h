@@ -42,7 +42,7 @@ private:
 
 void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& arguments);
 
-// Writes the list and the index of collected entries (names made unique).
+// Writes the list and the index of collected entries (names as stored).
 void WriteEntryList(EntryList& entries, const DerivedFileNames& paths, const PluginDescriptor& descriptor);
 
 } // namespace kelvo

@@ -75,6 +75,9 @@ struct PluginDescriptor {
     void (*extract)(ExtractContext& context) = nullptr;
     // The bytes the main input must hold, checked before the walk runs.
     HeaderMagic magic = {};
+    // Bytes from the start that the rebuild keeps and patches (header words
+    // besides the magic): no entry's data may start inside them.
+    std::uint64_t keptHeader = 0;
     // A format whose directory is one fixed table declares it instead of a walk.
     const FixedTable* table = nullptr;
 

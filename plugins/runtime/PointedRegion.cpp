@@ -56,10 +56,15 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
 {
     if (lines.empty())
         return;
-    const RelinkLine& first = *std::min_element(lines.begin(), lines.end(), [](const RelinkLine& a, const RelinkLine& b) {
-        return a.values.startLba < b.values.startLba;
-    });
-    const std::uint64_t head = StartInBytes(first.values.startLba, descriptor.padding);
+    // The line of the first entry that holds data, which bounds the head.
+    const std::uint64_t head = RebuiltHeadOf(lines, descriptor.padding, context.TargetSize());
+    const RelinkLine* firstWithData = &lines.front();
+    for (const RelinkLine& line : lines)
+        if (line.values.fileSize > 0 && StartInBytes(line.values.startLba, descriptor.padding) == head) {
+            firstWithData = &line;
+            break;
+        }
+    const RelinkLine& first = *firstWithData;
 
     if (!descriptor.regions.empty()) {
         // The rebuilt file's head is the original's, but what lay behind it

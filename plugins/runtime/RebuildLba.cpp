@@ -7,9 +7,12 @@
 #include "Padding.h"
 #include "PluginFailure.h"
 #include "PointedRegion.h"
+#include "RebuiltHead.h"
 #include "RunGuarded.h"
 #include "SameFile.h"
 #include "SideTable.h"
+#include "StepConstants.h"
+#include "StoredName.h"
 #include "WorkFiles.h"
 
 #include <algorithm>
@@ -217,6 +220,14 @@ void RebuildContext::Apply()
     m_patches.clear();
 }
 
+std::uint64_t RebuiltHeadOf(const std::vector<RelinkLine>& lines, int padding, std::uint64_t wholeFile)
+{
+    RebuiltHead head;
+    for (const RelinkLine& line : lines)
+        head.Add(StartInBytes(line.values.startLba, padding), line.values.fileSize);
+    return head.Length(wholeFile);
+}
+
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns)
 {
     LbaListReader reader;
@@ -242,6 +253,7 @@ std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t m
         if (!ParseLbaListLine(text, columns, line.values, error))
             Fail("Code 402x - Error!!! line %ld of %s is not a list line: %s", line.number, path.c_str(),
                  error.c_str());
+        line.values.fileName = DecodeStoredName(line.values.fileName);
         lines.push_back(std::move(line));
     }
     if (reader.Failed())

@@ -75,8 +75,12 @@ private:
     std::uint64_t m_headEnd = UINT64_MAX;
 };
 
+// The head of the rebuilt file that Rebuild File kept of the original: the
+// bytes before the first line that holds data (the whole file when none does).
+std::uint64_t RebuiltHeadOf(const std::vector<RelinkLine>& lines, int padding, std::uint64_t wholeFile);
+
 // Reads the relink list: at most maxLines lines, stopping at the end of the
-// list or at a line shorter than 8 characters.
+// list or at a line shorter than 8 characters. Names come back as stored.
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns);
 
 // The relink list must be there and the index readable; returns the index's

@@ -108,8 +108,17 @@ void SideTableWriteBack::CopyOver(std::uint64_t offset)
     CopySideTo(offset);
 }
 
+void SideTableWriteBack::RequireOutsideEntries(std::uint64_t offset, std::uint64_t length) const
+{
+    if (length > 0 && offset < m_entriesEnd && offset + length > m_headEnd)
+        Fail("Code 408h - Error!!! the directory's write-back would be written at %08llX, inside the entry data of %s "
+             "(the head the rebuilt file keeps of the original ends at %08llX): it cannot be rebuilt",
+             static_cast<unsigned long long>(offset), m_newPath.c_str(), static_cast<unsigned long long>(m_headEnd));
+}
+
 void SideTableWriteBack::CopySideTo(std::uint64_t offset)
 {
+    RequireOutsideEntries(offset, m_sideSize);
     FileCopier copier;
     switch (copier.Copy(m_side.Descriptor(), 0, m_newFile.Descriptor(), offset, m_sideSize, kPumpBetweenChunks)
                 .outcome) {
@@ -142,6 +151,12 @@ std::uint32_t SideTableWriteBack::NewFileU32(std::uint64_t offset) const
 
 void SideTableWriteBack::WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length)
 {
+    RequireOutsideEntries(offset, length);
+    WriteUnguarded(offset, bytes, length);
+}
+
+void SideTableWriteBack::WriteUnguarded(std::uint64_t offset, const void* bytes, std::size_t length)
+{
     // Only the NEW- file's own bytes and its end may be written, never a hole.
     if (offset > m_newSize)
         Fail("Code 403p - Error!!! the position %08llX lies outside %s", static_cast<unsigned long long>(offset),
@@ -168,7 +183,7 @@ void SideTableWriteBack::StoreU32InEntry(const RelinkLine& line, std::uint64_t o
              m_newPath.c_str());
     unsigned char bytes[4];
     StoreLE32(bytes, value);
-    WriteNewFile(at, bytes, sizeof bytes);
+    WriteUnguarded(at, bytes, sizeof bytes);
 }
 
 void SideTableWriteBack::RequireField(std::uint64_t offset) const
@@ -240,15 +255,18 @@ void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArg
     if (!newFile.IsOpen())
         openNewFile();
 
+    const std::uint64_t head = RebuiltHeadOf(lines, descriptor.padding, newSize);
     if (patchCopy) {
         RebuildContext context(arguments, paths, side, sideSize, &sidePath);
         PatchAllLines(descriptor, context, lines);
     } else {
         RebuildContext context(arguments, paths, newFile, newSize);
+        context.KeepPatchesInHead(head);
         PatchAllLines(descriptor, context, lines);
     }
 
     SideTableWriteBack writeBack(sidePath, side, sideSize, paths.newPatched, newFile, newSize, &lines);
+    writeBack.KeepWritesInHead(head);
     if (rule.writeBack)
         rule.writeBack(writeBack);
     if (!newFile.Close())

@@ -81,7 +81,7 @@ public:
                        const std::string& newPath, BinaryFile& newFile, std::uint64_t newSize,
                        const std::vector<RelinkLine>* lines = nullptr)
         : m_sidePath(sidePath), m_side(side), m_sideSize(sideSize), m_newPath(newPath), m_newFile(newFile),
-          m_newSize(newSize), m_lines(lines)
+          m_newSize(newSize), m_entriesEnd(newSize), m_lines(lines)
     {
     }
 
@@ -99,6 +99,10 @@ public:
     // Copies the whole side table over room the NEW- file already has.
     void CopyOver(std::uint64_t offset);
 
+    // From here on the NEW- file's own bytes from headEnd to its end are
+    // entry data: a write there is refused (Code 408h).
+    void KeepWritesInHead(std::uint64_t headEnd) { m_headEnd = headEnd; }
+
     void ReadSide(std::uint64_t offset, void* buffer, std::size_t length);
     // A u32 of the NEW- file as it stands now (Code 403t past its end).
     std::uint32_t NewFileU32(std::uint64_t offset) const;
@@ -114,6 +118,8 @@ public:
 
 private:
     void CopySideTo(std::uint64_t offset);
+    void RequireOutsideEntries(std::uint64_t offset, std::uint64_t length) const;
+    void WriteUnguarded(std::uint64_t offset, const void* bytes, std::size_t length);
 
     const std::string& m_sidePath;
     BinaryFile& m_side;
@@ -121,6 +127,8 @@ private:
     const std::string& m_newPath;
     BinaryFile& m_newFile;
     std::uint64_t m_newSize;
+    const std::uint64_t m_entriesEnd;  // the NEW- file's length before anything was appended
+    std::uint64_t m_headEnd = UINT64_MAX;
     const std::vector<RelinkLine>* m_lines;
     const std::vector<RelinkLine> m_noLines;
 };

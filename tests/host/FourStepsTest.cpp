@@ -71,12 +71,12 @@ std::string Data(std::size_t size, char seed)
 TEST_F(FourSteps, ExtractLbaSortsStartWordsAndReadsBackPaddingAndColumns)
 {
     SetAlignment(16);
-    dir.Write("GAME.PRB", MakeProbe({{5, 0, 0, 0, "a"}, {3, 0, 0, 0, "b"}, {5, 0, 0, 0, "c"}, {1, 0, 0, 0, "d"}}));
+    dir.Write("GAME.PRB", MakeProbe({{0x500, 1, 0, 0, "a"}, {0x300, 1, 0, 0, "b"}, {0x500, 1, 0, 0, "c"}, {0x100, 1, 0, 0, "d"}}));
     auto runner = Runner();
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
     const std::string index = dir.Read("GAME.PRB.tqx");
     ASSERT_EQ(index.size(), 48u);
-    for (std::uint32_t k = 0, expected[] = {1, 3, 5, 5}; k < 4; ++k) {
+    for (std::uint32_t k = 0, expected[] = {0x100, 0x300, 0x500, 0x500}; k < 4; ++k) {
         EXPECT_EQ(kit::LoadU32LE(index, 12 * k), expected[k]);
         EXPECT_EQ(index.substr(12 * k + 4, 8), "TarqTarq");
     }

@@ -1,5 +1,6 @@
 #include "RoundTrip.h"
 
+#include "EntryPathPlan.h"
 #include "ListFile.h"
 #include "ScratchFolder.h"
 #include "StepRunner.h"
@@ -16,10 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string PathOf(std::string listName)
+// Where the steps put each listed entry below the extraction folder.
+std::vector<std::string> ExtractedPaths(const std::string& extractFolder, const std::vector<LbaListEntry>& listed)
 {
-    std::replace(listName.begin(), listName.end(), '\\', '/');
-    return listName;
+    std::vector<EntryPathRequest> requests;
+    for (const LbaListEntry& entry : listed)
+        requests.push_back({extractFolder, entry.fileName});
+    const EntryPathPlan plan = PlanEntryPaths(requests);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        paths.push_back(plan.Passed() ? plan.relative[i] : listed[i].fileName);
+    return paths;
 }
 
 std::map<std::string, std::string> FolderContents(const std::string& folder)
@@ -51,8 +59,9 @@ std::string CheckFirstExtraction(const RoundTripFiles& files, const StepRunner& 
     if (listed.size() != files.entryData.size())
         return "the first listing holds " + std::to_string(listed.size()) + " entries, the fixture " +
                std::to_string(files.entryData.size());
+    const auto paths = ExtractedPaths(extractFolder, listed);
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (ReadFile(extractFolder + PathOf(listed[i].fileName)) != files.entryData[i])
+        if (ReadFile(extractFolder + paths[i]) != files.entryData[i])
             return "the first extraction of entry " + std::to_string(i) + " (" + listed[i].fileName +
                    ") is not the fixture's data";
     }
@@ -73,8 +82,10 @@ void GrowOneShrinkAnother(const std::string& extractFolder, const std::vector<Lb
     std::vector<std::string> files;
     std::uint64_t unit = 2048;
     bool grown = false, shrunk = false;
-    for (const LbaListEntry& entry : listed) {
-        const std::string name = PathOf(entry.fileName);
+    const auto paths = ExtractedPaths(extractFolder, listed);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const LbaListEntry& entry = listed[i];
+        const std::string& name = paths[i];
         const std::string path = extractFolder + name;
         const std::uint64_t size = fs::is_regular_file(path) ? fs::file_size(path) : 0;
         const auto before = untouched.find(name);
@@ -146,7 +157,8 @@ std::string CheckRoundTrip(const RoundTripFiles& files, const std::function<void
     const std::string listedName = twoFiles ? files.tableName : files.bigName;
     const std::string suffix = ListSuffixOf(first);
     const int columns = first.inputs.listColumns;
-    GrowOneShrinkAnother(extractFolder, ReadList(files.folder + listedName + suffix, columns), untouched, files.resizable);
+    const auto listedFirst = ReadList(files.folder + listedName + suffix, columns);
+    GrowOneShrinkAnother(extractFolder, listedFirst, untouched, files.resizable);
     for (auto step : {&StepRunner::RebuildFile, &StepRunner::RebuildLba}) {
         const ::StepResult result = (first.*step)();
         if (result.after != AfterStep::Done)
@@ -171,6 +183,10 @@ std::string CheckRoundTrip(const RoundTripFiles& files, const std::function<void
     for (std::size_t i = 0; i < relinked.size(); ++i) {
         if (listedAgain[i].startLba != relinked[i].startLba || listedAgain[i].fileSize != relinked[i].fileSize)
             return "entry " + std::to_string(i) + " (" + relinked[i].fileName + ") is listed at a different start or size";
+        // The rebuild gives back every stored name as the original holds it.
+        if (i < listedFirst.size() && listedAgain[i].fileName != listedFirst[i].fileName)
+            return "entry " + std::to_string(i) + " is named " + listedAgain[i].fileName + " in the NEW- file, " +
+                   listedFirst[i].fileName + " in the original";
     }
     const auto expected = FolderContents(extractFolder);
     const auto actual = FolderContents(files.folder + "@NEW-" + files.bigName + "/");

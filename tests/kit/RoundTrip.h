@@ -1,8 +1,9 @@
 // The round trip every format must survive: list, extract, change entries
 // (the test's own edit, then one entry grown and another shrunk), rebuild,
 // patch, then list and extract the NEW- file(s) again. The second
-// listing must show the relink list's starts and sizes, and the second
-// extraction must give back the edited folder byte for byte.
+// listing must show the relink list's starts and sizes and the original's
+// stored names, and the second extraction must give back the edited folder
+// byte for byte.
 #pragma once
 
 #include "LbaList.h"

@@ -216,7 +216,7 @@ void RebuildDirectory(const kelvo::PluginDescriptor& descriptor, const kelvo::Pl
     const bool secondHalf = IsSecondHalf(arguments.bigName);
     for (const kelvo::RelinkLine& line : lines) {
         PumpMessages();
-        if (newIsBigFile && line.values.startLba < sideSize)
+        if (newIsBigFile && line.values.fileSize > 0 && line.values.startLba < sideSize)
             kelvo::Fail("Code 408 - Error!!! the StartLba %08X of line %ld of %s lies inside the directory at the "
                         "start of %s",
                         line.values.startLba, line.number, paths.relinkList.c_str(), paths.newPatched.c_str());

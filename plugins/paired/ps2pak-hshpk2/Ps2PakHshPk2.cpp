@@ -123,6 +123,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const std::uint32_t base = pk2.U32LE(kBaseField);
     if (!IsFirstPart(context.Arguments().bigName))
         kelvo::Fail("Code 101a - invalid bigfile %s", paths.bigFile.c_str());
+    const std::uint32_t records = pk2.U32LE(0);
 
     std::string text(static_cast<std::size_t>(hsh.Size()), '\0');
     if (!text.empty())
@@ -140,6 +141,11 @@ void ListEntries(kelvo::ExtractContext& context)
         context.Entries().Add(std::move(entry));
         context.Entries().SetLastIndexWord(base);
     }
+    // The rebuild patches one table record per HSH line.
+    if (records != lines.size())
+        kelvo::Fail("Code 101n - Error!!! the table of %s holds %u records for the %zu lines of %s; the two files do "
+                    "not belong together",
+                    paths.bigFile.c_str(), records, lines.size(), hsh.Path().c_str());
     context.Entries().SetMultiPartRecord(kMultiPartWord);
 }
 
@@ -190,6 +196,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
                     pk2Path.c_str(), records, lines.size());
 
     kelvo::RebuildContext context(arguments, paths, pk2, pk2Size, &pk2Path);
+    context.KeepPatchesInHead(kelvo::RebuiltHeadOf(lines, descriptor.padding, pk2Size));
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const kelvo::RelinkLine& line = lines[i];

@@ -62,6 +62,7 @@ constexpr kelvo::PluginDescriptor kAeonFluxPod = {
     .trailer = {.headerTag = "POD Header"},
     .extract = ListEntries,
     .magic = {.bytes = "POD"},
+    .keptHeader = kTableField + 4,
     .record = kRecord,
     .sideTable = &kTableCopy,
 };

@@ -108,6 +108,7 @@ constexpr kelvo::PluginDescriptor kF1Dat = {
     .padding = 2048,
     .trailer = {.headerTag = "No Header"},
     .extract = ListEntries,
+    .keptHeader = kLengthField + 4,
     .record = kRecord,
     .sideTable = &kBlockCopy,
 };

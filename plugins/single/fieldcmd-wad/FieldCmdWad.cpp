@@ -9,11 +9,12 @@
 //   at offset + size: the entry's NUL-terminated name (listed up to its
 //   first blank; an empty name is listed as file000007.dat)
 //
-// The names live in the room the alignment leaves behind each entry, which
-// Rebuild File fills with padding, so REBUILDLBA writes each listed name
-// again behind the entry's new data. A name that would reach into the next
-// entry (its data ends too close to the boundary) is refused before
-// anything is written.
+// The names live in the room the alignment leaves behind each entry. The
+// trailer's kind asks Rebuild File to leave each entry room for its name in
+// its padding (an empty entry too), and REBUILDLBA writes each stored name
+// again behind the entry's new data. A name that would still reach into the
+// next entry (a relink list edited by hand) is refused before anything is
+// written.
 #include "PluginExports.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ constexpr kelvo::PluginDescriptor kFieldCmdWad = {
     .displayName = "psp Field Commander Resource |*.WAD",
     .bigFileFilter = KELVO_FILTER("WAD File(*.WAD)", "*.WAD"),
     .padding = 4096,
-    .trailer = {.headerTag = "WADF Header"},
+    .trailer = {.processingKind = "NAMEAFTER", .headerTag = "WADF Header"},
     .magic = {.bytes = "WADF"},
     .table = &kTable,
     .record = kRecord,

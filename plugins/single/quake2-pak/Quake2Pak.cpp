@@ -20,6 +20,7 @@ namespace {
 constexpr std::uint64_t kDirectoryField = 4;
 constexpr std::uint64_t kLengthField = 8;
 constexpr std::size_t kNameWidth = 56;
+constexpr std::uint64_t kHeaderSize = 12;
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::StartLba, .offset = 56},
     {.value = kelvo::ListValue::FileSize, .offset = 60},
@@ -58,6 +59,7 @@ constexpr kelvo::PluginDescriptor kQuake2Pak = {
     .padding = 0,
     .trailer = {.headerTag = "PACK Header"},
     .extract = ListEntries,
+    .keptHeader = kHeaderSize,
     .record = kRecord,
     .sideTable = &kDirectoryCopy,
 };

@@ -74,6 +74,7 @@ constexpr kelvo::PluginDescriptor kValkyriePfs = {
     .trailer = {.headerTag = "MakePfs Header"},
     .extract = ListEntries,
     .magic = {.bytes = "MakePfs"},
+    .keptHeader = kTableSectorField + 4,
     .record = kRecord,
     .sideTable = &kStartTable,
 };

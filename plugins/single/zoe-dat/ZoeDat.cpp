@@ -133,7 +133,7 @@ void ListEntries(kelvo::ExtractContext& context)
 void WriteBack(kelvo::SideTableWriteBack& writeBack)
 {
     for (const kelvo::RelinkLine& line : writeBack.Lines())
-        if (line.values.startLba < writeBack.SideTableSize())
+        if (line.values.fileSize > 0 && line.values.startLba < writeBack.SideTableSize())
             kelvo::Fail("Code 408z - Error!!! the entry of line %ld starts at %08X, inside the %llu bytes of the "
                         "directory at the start of %s; run the four steps again from 1. Extract LBA",
                         line.number, line.values.startLba,

@@ -47,9 +47,18 @@ constexpr kelvo::PluginDescriptor kProbe = {
 
 } // namespace
 
+static int Padding()
+{
+    const char* padding = std::getenv("KELVO_TEST_PADDING");
+    return padding ? std::atoi(padding) : 2048;
+}
+
 KELVO_PLUGIN_EXPORT void EXTRACTLBA(CString bigFolder, CString bigName, CString tableFolder, CString tableName)
 {
-    kelvo::RunExtractLba(kProbe, {bigFolder.str(), bigName.str(), tableFolder.str(), tableName.str()});
+    // The listing reads starts in the unit the alignment chosen now gives them.
+    kelvo::PluginDescriptor probe = kProbe;
+    probe.padding = Padding();
+    kelvo::RunExtractLba(probe, {bigFolder.str(), bigName.str(), tableFolder.str(), tableName.str()});
 }
 
 KELVO_PLUGIN_EXPORT void REBUILDLBA(CString bigFolder, CString bigName, CString tableFolder, CString tableName)
@@ -63,8 +72,7 @@ KELVO_PLUGIN_EXPORT int Onopencheck(int) { return kProbe.openMode; }
 
 KELVO_PLUGIN_EXPORT int Onpadding(int)
 {
-    const char* padding = std::getenv("KELVO_TEST_PADDING");
-    return padding ? std::atoi(padding) : 2048;
+    return Padding();
 }
 
 __attribute__((used, section(".kvx_trailer"))) static const PluginTrailerBytes kvx_trailer = kProbe.trailer;

@@ -44,11 +44,14 @@ TEST(EntryListPacking, LongListsAreWrittenWholeAndInOrder)
     for (std::uint32_t i = 0; i < kCount; ++i) {
         bytes.U32LE(i * 16).U32LE(i);
         char line[80];
-        std::snprintf(line, sizeof line, "%08X|%08X|%08X|d%u%s%05u%s.bin\r\n", i * 16, i, 4 + 8 * i, i / 2 % 7,
-                      i % 2 ? "\\e" : "/e", i / 2, i % 2 ? "~2" : "");
+        // Names stay as stored, equal paths too.
+        std::snprintf(line, sizeof line, "%08X|%08X|%08X|d%u%s%05u.bin\r\n", i * 16, i, 4 + 8 * i, i / 2 % 7,
+                      i % 2 ? "\\e" : "/e", i / 2);
         list += line;
-        const unsigned char record[12] = {static_cast<unsigned char>(i * 16), static_cast<unsigned char>(i * 16 >> 8),
-                                          static_cast<unsigned char>(i * 16 >> 16), 0, 'T', 'a', 'r', 'q', 'T', 'a',
+        // The empty entry 0 takes the start of the first entry with data as its index word.
+        const std::uint32_t word = i == 0 ? 16 : i * 16;
+        const unsigned char record[12] = {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+                                          static_cast<unsigned char>(word >> 16), 0, 'T', 'a', 'r', 'q', 'T', 'a',
                                           'r', 'q'};
         index.append(reinterpret_cast<const char*>(record), sizeof record);
     }

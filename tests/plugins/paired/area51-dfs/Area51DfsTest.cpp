@@ -109,3 +109,16 @@ TEST_F(Area51Dfs, RoundTripThroughTheFourSteps)
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+// An empty entry at 0 does not cut the data file's head short: the rebuilt
+// data file keeps every byte before the first entry with data.
+TEST_F(Area51Dfs, EmptyEntryAtZeroKeepsTheDataFilesHead)
+{
+    const std::vector<DfsEntry> entries = {{"LEVELS\\", "empty", ".BIN", 0x0, 0}, {"SOUND\\", "music", ".VAG", 0x800, 0x20}};
+    dir.Write("A.DFS", MakeDfs(entries));
+    const std::string head(0x800, 'h');
+    dir.Write("A.000", head + std::string(0x20, 'm'));
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "A.000", "A.DFS", {"", std::string(0x20, 'm')}}, nullptr),
+              "");
+    EXPECT_TRUE(dir.Read("NEW-A.000").substr(0, 0x800) == head);
+}

@@ -40,7 +40,7 @@ TEST_F(GuitarHeroArk, ListsByStartWithFolderDotsTurnedIntoX)
     const std::size_t e = layout.entryTable;
     EXPECT_EQ(dir.Read("MAIN.HDR-LBA.TXT"), "00000100|00000020|" + Hex8(e + 20) + "|x\\x.mid\r\n"
                                             "00000300|00000010|" + Hex8(e) + "|axb\\c\\song.vag\r\n"
-                                            "00000300|00000030|" + Hex8(e + 40) + "|x\\x~2.mid\r\n");
+                                            "00000300|00000030|" + Hex8(e + 40) + "|x\\x.mid\r\n");
 }
 
 TEST_F(GuitarHeroArk, RebuildPatchesEntriesAndTheArchiveSize)

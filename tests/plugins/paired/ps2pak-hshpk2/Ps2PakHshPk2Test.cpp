@@ -114,6 +114,7 @@ TEST_F(Ps2PakHshPk2, LinesThatAreNotNamePartSizeOffsetAreRefused)
     ASSERT_FALSE(Extract().failed);
     EXPECT_EQ(dir.Read("PS2PAK.HSH-LBA.TXT"), "00000040|00000001|00000000|00000000|a \r\n");
     dir.Write("PS2PAK.HSH", "");
+    dir.Write("PS2PAK_0.PK2", Pk2Head(0, 0x40));  // a table of as many records as lines
     ASSERT_FALSE(Extract().failed);
     EXPECT_EQ(dir.Read("PS2PAK.HSH-LBA.TXT"), "");
 }
@@ -264,4 +265,36 @@ TEST_F(Ps2PakHshPk2, RoundTripFromTwoPartsIntoOne)
         EXPECT_EQ(listedAgain[i].fileName, listed[i].fileName) << "names keep their one blank";
         EXPECT_TRUE(second.Read("@PS2PAK_0.PK2/" + PathOf(listedAgain[i].fileName)) == edited[i]) << i;
     }
+}
+
+// The new HSH names every entry as the old one did: equal names and control
+// bytes come back as stored, though their files in the folder differ.
+TEST_F(Ps2PakHshPk2, RebuildWritesBackEqualAndControlByteNamesAsStored)
+{
+    const auto files = fixture::Ps2Pak({{"a.txt", 0, "first"}, {"a.txt", 0, "second"}, {"b\x01|c", 0, "third"}});
+    dir.Write("PS2PAK.HSH", files.hsh);
+    dir.Write("PS2PAK_0.PK2", files.parts[0]);
+    kit::StepRunner steps(plugin.Path(), dir.Path(), "PS2PAK_0.PK2", dir.Path(), "PS2PAK.HSH");
+    ASSERT_EQ(steps.RunAll(), "");
+    // The listed name keeps the blank before the part field.
+    EXPECT_EQ(dir.Read("@PS2PAK_0.PK2/a~2.txt "), "second");
+    EXPECT_EQ(dir.Read("@PS2PAK_0.PK2/b__c "), "third");
+    std::string names;
+    for (std::size_t line = 0, end = 0; (end = dir.Read("NEW-PS2PAK.HSH").find('\n', line)) != std::string::npos;
+         line = end + 1) {
+        const std::string text = dir.Read("NEW-PS2PAK.HSH").substr(line, end - line);
+        names += text.substr(0, text.find(" 0 ")) + ";";
+    }
+    EXPECT_EQ(names, "a.txt;a.txt;b\x01|c;");
+}
+
+// The table's count is checked against the HSH lines when they are listed,
+// before any step writes a file from them.
+TEST_F(Ps2PakHshPk2, TableCountThatDiffersFromTheLinesIsRefusedWhenListed)
+{
+    dir.Write("PS2PAK.HSH", "a 0 1 64\nb 0 1 80\n");
+    dir.Write("PS2PAK_0.PK2", Pk2Head(3, 0x40) + std::string(0x40, 'd'));
+    EXPECT_EQ(Extract().message, "Code 101n - Error!!! the table of " + dir.File("PS2PAK_0.PK2") +
+                                     " holds 3 records for the 2 lines of " + dir.File("PS2PAK.HSH") +
+                                     "; the two files do not belong together");
 }

@@ -2,6 +2,7 @@
 #include "FixtureBytes.h"
 #include "PluginTestBase.h"
 #include "RoundTrip.h"
+#include "StepRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ TEST_F(FieldCmdWad, ExportValues)
                                 .open1 = "WAD File(*.WAD)|*.WAD|All files (*.*)|*.*|",
                                 .padding = 4096,
                                 .openCheck = 1,
-                                .trailer = {"", "", "", "WADF Header", "", "", ""}});
+                                // The kind asks Rebuild File for room for each name.
+                                .trailer = {"", "", "NAMEAFTER", "WADF Header", "", "", ""}});
 }
 
 TEST_F(FieldCmdWad, NamesComeFromBehindTheData)
@@ -125,4 +127,61 @@ TEST_F(FieldCmdWad, RoundTripThroughTheFourSteps)
     EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "RES.WAD", "", data},
                                   [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
               "");
+}
+
+// Every layout the listing accepts comes back: each entry gets room for its
+// name in its padding, also an empty entry, data that fills whole blocks and
+// a name that reaches the next boundary exactly.
+TEST_F(FieldCmdWad, RoundTripOfLayoutsWithTightRoomForNames)
+{
+    const std::vector<std::vector<fixture::FieldWadEntry>> layouts = {
+        {{"units.bin", std::string(300, 'A')}, {"last.bin", ""}},
+        {{"empty.bin", ""}, {"units.bin", std::string(300, 'A')}},
+        {{"whole.bin", std::string(4096, 'W')}, {"edge.dat", std::string(4096 - 9, 'E')}, {"z", "Z"}},
+    };
+    for (const auto& entries : layouts) {
+        kit::ScratchFolder scratch;
+        scratch.Write("RES.WAD", MakeFieldWad(entries));
+        std::vector<std::string> data;
+        for (const auto& e : entries)
+            data.push_back(e.data);
+        EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), scratch.Path(), "RES.WAD", "", data}, nullptr), "")
+            << entries.front().name;
+    }
+}
+
+// The list keeps the stored names, equal ones and control bytes too; only
+// their places in the folder are told apart.
+TEST_F(FieldCmdWad, RebuildWritesBackEqualAndControlByteNamesAsStored)
+{
+    const std::vector<fixture::FieldWadEntry> entries = {
+        {"a.txt", "first"}, {"a.txt", "second"}, {"b\x01\x7f|c", "third"}};
+    dir.Write("RES.WAD", MakeFieldWad(entries));
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "RES.WAD", "", {"first", "second", "third"}}, nullptr),
+              "");
+    // The kit grew or shrank some entries after they were extracted.
+    EXPECT_EQ(dir.Read("@RES.WAD/a~2.txt").substr(0, 6), "second");
+    EXPECT_EQ(dir.Read("@RES.WAD/b___c").substr(0, 5), "third");
+    const std::string rebuilt = dir.Read("NEW-RES.WAD");
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const std::uint32_t start = kit::LoadU32LE(rebuilt, 24 + 16 * i);
+        const std::uint32_t size = kit::LoadU32LE(rebuilt, 28 + 16 * i);
+        EXPECT_EQ(rebuilt.substr(start + size, entries[i].name.size() + 1), entries[i].name + '\0') << i;
+    }
+}
+
+// A name edited in the list is the name written back.
+TEST_F(FieldCmdWad, ANameEditedInTheListIsWrittenBack)
+{
+    dir.Write("RES.WAD", MakeFieldWad({{"units.bin", "data"}}));
+    kit::StepRunner steps(plugin.Path(), dir.Path(), "RES.WAD");
+    ASSERT_EQ(steps.ExtractLba().after, AfterStep::Done);
+    std::string list = dir.Read("RES.WAD-LBA.TXT");
+    list.replace(list.find("units.bin"), 9, "a rather longer name.bin");
+    dir.Write("RES.WAD-LBA.TXT", list);
+    for (auto step : {&kit::StepRunner::ExtractFile, &kit::StepRunner::RebuildFile, &kit::StepRunner::RebuildLba})
+        ASSERT_EQ((steps.*step)().after, AfterStep::Done) << steps.feedback.boxes.back().first;
+    const std::string rebuilt = dir.Read("NEW-RES.WAD");
+    const std::uint32_t start = kit::LoadU32LE(rebuilt, 24);
+    EXPECT_EQ(rebuilt.substr(start + 4, 25), std::string("a rather longer name.bin") + '\0');
 }

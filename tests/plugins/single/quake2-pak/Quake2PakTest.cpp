@@ -131,3 +131,30 @@ TEST_F(Quake2Pak, AnEmptyNameIsListedByItsNumberAndRoundTrips)
                                   [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
               "");
 }
+
+// The head the rebuild keeps runs to the first entry that holds data; an
+// empty entry whose start word is 0 keeps that start and cuts nothing off.
+TEST_F(Quake2Pak, EmptyEntryAtZeroKeepsTheHeader)
+{
+    auto entries = fixture::SampleQuakeEntries();
+    entries.insert(entries.begin() + 1, {"empty.txt", ""});
+    std::string pak = MakeQuakePak(entries);
+    const std::uint32_t directory = kit::LoadU32LE(pak, 4);
+    pak.replace(directory + 64 + 56, 4, std::string(4, '\0'));
+    dir.Write("PAK0.PAK", pak);
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "PAK0.PAK", "", DataOf(entries)}, nullptr), "");
+    EXPECT_EQ(dir.Read("NEW-PAK0.PAK").substr(0, 4), "PACK");
+}
+
+TEST_F(Quake2Pak, EntryInsideTheHeaderIsRefusedWhenListed)
+{
+    std::string pak = MakeQuakePak(fixture::SampleQuakeEntries());
+    const std::uint32_t directory = kit::LoadU32LE(pak, 4);
+    pak.replace(directory + 56, 4, std::string("\x04\0\0\0", 4));
+    dir.Write("PAK0.PAK", pak);
+    const auto result = plugin.ExtractLba(dir.Path(), "PAK0.PAK");
+    EXPECT_TRUE(result.failed);
+    EXPECT_NE(result.message.find("Code 101h"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("pics\\colormap_pal.pcx starts at 00000004, inside the header"), std::string::npos)
+        << result.message;
+}

@@ -42,7 +42,7 @@ TEST_F(Xmen2Rsc, ListsTheTableInOrderWithNamesCutAtABlank)
     ASSERT_FALSE(plugin.ExtractLba(dir.Path(), "GAME.RSC").failed);
     EXPECT_EQ(dir.Read("GAME.RSC-LBA.TXT"), "00001000|00000002|00000004|a\r\n"
                                             "00000800|00000001|00000044|same.tex\r\n"
-                                            "00000800|00000001|00000084|same~2.tex\r\n"
+                                            "00000800|00000001|00000084|same.tex\r\n"
                                             "00001100|00000001|000000C4|" + fullField + "\r\n");
     EXPECT_EQ(dir.Read("GAME.RSC.tqx").substr(0, 12), std::string("\x00\x10\x00\x00TarqTarq", 12));
 }

@@ -44,9 +44,10 @@ TEST_F(FinnyXwb, NamesThatCollideAtTheBlankStayApart)
 {
     dir.Write("MUSIC.XWH", MakeXwh({{0x10, 1, "drum a"}, {0x20, 1, "drum b"}, {0x30, 1, "drum"}}));
     ASSERT_FALSE(Extract().failed);
+    // The list keeps the names as listed; the steps give each its own file.
     EXPECT_EQ(dir.Read("MUSIC.XWH-LBA.TXT"), "00000010|00000001|00000034|drum.RXWS\r\n"
-                                            "00000020|00000001|00000050|drum~2.RXWS\r\n"
-                                            "00000030|00000001|0000006C|drum~3.RXWS\r\n");
+                                            "00000020|00000001|00000050|drum.RXWS\r\n"
+                                            "00000030|00000001|0000006C|drum.RXWS\r\n");
 }
 
 TEST_F(FinnyXwb, EmptyHeaderListsNothing)

@@ -104,3 +104,19 @@ TEST_F(MegamanxBgmse, RoundTripThroughTheFourSteps)
                                                     [](const std::string& folder) { kit::GrowFirstEntry(folder); });
     EXPECT_EQ(problem, "");
 }
+
+// A slot without data whose offset is 0 does not cut the header and table
+// off the rebuilt bank: it keeps offset 0 and its marker.
+TEST_F(MegamanxBgmse, EmptySlotAtOffsetZeroKeepsTheHead)
+{
+    const std::vector<fixture::PackBankSound> sounds = {{"", true}, {std::string(3000, 'a')}, {"bb"}};
+    std::string bank = fixture::PackBankWithSounds(sounds);
+    bank.replace(12, 4, std::string(4, '\0'));
+    dir.Write("BGM.BIN", bank);
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "BGM.BIN", "", {"", sounds[1].data, "bb"}}, nullptr),
+              "");
+    const std::string rebuilt = dir.Read("NEW-BGM.BIN");
+    EXPECT_EQ(rebuilt.substr(0, 4), "PACK");
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, 12), 0u);
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, 16), kPackNoData);
+}
