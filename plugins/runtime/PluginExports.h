@@ -15,12 +15,21 @@
 
 #define KELVO_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
+#if defined(KELVO_SANITIZED_BUILD)
+// GCC 12's undefined-behaviour checks keep a shared function's address from
+// folding against null, so only the plain build checks the hooks.
+#define KELVO_EXCLUSIVE_HOOKS_CHECK(descriptor) static_assert(true)
+#else
+#define KELVO_EXCLUSIVE_HOOKS_CHECK(descriptor)                                                  \
+    static_assert((descriptor).ExtractHooksExclusive(),                                          \
+                  "extractWhole excludes magic, extract and table; extract excludes table");     \
+    static_assert((descriptor).RebuildHooksExclusive(),                                          \
+                  "rebuildWhole, sideTable and a copied table exclude each other")
+#endif
+
 #define KELVO_COMMON_EXPORTS(descriptor)                                                                   \
     static_assert((descriptor).listColumns >= 3 && (descriptor).listColumns <= 5, "3 to 5 list columns"); \
-    static_assert((descriptor).ExtractHooksExclusive(),                                                 \
-                  "extractWhole excludes magic, extract and table; extract excludes table");            \
-    static_assert((descriptor).RebuildHooksExclusive(),                                                 \
-                  "rebuildWhole, sideTable and a copied table exclude each other");                     \
+    KELVO_EXCLUSIVE_HOOKS_CHECK(descriptor);                                                               \
     __attribute__((used, section(".kvx_trailer"))) static const PluginTrailerBytes kvx_trailer =           \
         (descriptor).trailer;                                                                              \
     KELVO_PLUGIN_EXPORT void EXTRACTLBA(CString bigFolder, CString bigName, CString tableFolder,          \
