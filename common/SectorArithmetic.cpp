@@ -13,5 +13,5 @@ std::uint32_t GetSectorPadding(std::uint32_t byteCount)
 std::uint32_t GetSectorCount(std::uint32_t byteCount)
 {
     PumpMessages();
-    return static_cast<std::uint32_t>(kelvo::RoundUpTo(byteCount, kSectorSize) / kSectorSize);
+    return static_cast<std::uint32_t>(kelvo::SectorsFor(byteCount));
 }

@@ -140,13 +140,11 @@ void SideTableWriteBack::ReadSide(std::uint64_t offset, void* buffer, std::size_
              offset > m_sideSize || length > m_sideSize - offset ? "it is shorter than its directory" : std::strerror(errno));
 }
 
-std::uint32_t SideTableWriteBack::NewFileU32(std::uint64_t offset) const
+RebuildContext& SideTableWriteBack::NewFileAsPatched()
 {
-    RequireField(offset);
-    unsigned char bytes[4];
-    if (!m_newFile.ReadAt(offset, bytes, sizeof bytes))
-        Fail("Code 403r - Error Reading %s: %s", m_newPath.c_str(), std::strerror(errno));
-    return LoadLE32(bytes);
+    if (!m_newFileAsPatched)
+        Fail("Code 101u - Error!!! this write-back was given no view of %s", m_newPath.c_str());
+    return *m_newFileAsPatched;
 }
 
 void SideTableWriteBack::WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length)
@@ -265,7 +263,9 @@ void RebuildThroughSideTable(const PluginDescriptor& descriptor, const PluginArg
         PatchAllLines(descriptor, context, lines);
     }
 
-    SideTableWriteBack writeBack(sidePath, side, sideSize, paths.newPatched, newFile, newSize, &lines);
+    RebuildContext newFileAsPatched(arguments, paths, newFile, newSize);
+    SideTableWriteBack writeBack(sidePath, side, sideSize, paths.newPatched, newFile, newSize, &lines,
+                                 &newFileAsPatched);
     writeBack.KeepWritesInHead(head);
     if (rule.writeBack)
         rule.writeBack(writeBack);

@@ -79,9 +79,9 @@ class SideTableWriteBack {
 public:
     SideTableWriteBack(const std::string& sidePath, BinaryFile& side, std::uint64_t sideSize,
                        const std::string& newPath, BinaryFile& newFile, std::uint64_t newSize,
-                       const std::vector<RelinkLine>* lines = nullptr)
+                       const std::vector<RelinkLine>* lines = nullptr, RebuildContext* newFileAsPatched = nullptr)
         : m_sidePath(sidePath), m_side(side), m_sideSize(sideSize), m_newPath(newPath), m_newFile(newFile),
-          m_newSize(newSize), m_entriesEnd(newSize), m_lines(lines)
+          m_newSize(newSize), m_entriesEnd(newSize), m_lines(lines), m_newFileAsPatched(newFileAsPatched)
     {
     }
 
@@ -104,8 +104,9 @@ public:
     void KeepWritesInHead(std::uint64_t headEnd) { m_headEnd = headEnd; }
 
     void ReadSide(std::uint64_t offset, void* buffer, std::size_t length);
-    // A u32 of the NEW- file as it stands now (Code 403t past its end).
-    std::uint32_t NewFileU32(std::uint64_t offset) const;
+    // The NEW- file as the relink lines left it, before this write-back: its
+    // words are read with the rebuild's own TargetU32LE.
+    RebuildContext& NewFileAsPatched();
     void WriteNewFile(std::uint64_t offset, const void* bytes, std::size_t length);
     void StoreU32(std::uint64_t offset, std::uint32_t value);
     // A u32 at offsetInEntry from the start of a line's entry in NEW-: the
@@ -130,6 +131,7 @@ private:
     const std::uint64_t m_entriesEnd;  // the NEW- file's length before anything was appended
     std::uint64_t m_headEnd = UINT64_MAX;
     const std::vector<RelinkLine>* m_lines;
+    RebuildContext* m_newFileAsPatched;
     const std::vector<RelinkLine> m_noLines;
 };
 

@@ -14,3 +14,9 @@ TEST(SectorArithmetic, PaddingAndSectorCount)
         EXPECT_EQ(GetSectorCount(c.bytes), c.sectors) << c.bytes;
     }
 }
+
+TEST(SectorArithmetic, SectorsForCountsSizesPastFourGigabytes)
+{
+    EXPECT_EQ(kelvo::SectorsFor(0x100000000ull), 0x200000u);
+    EXPECT_EQ(kelvo::SectorsFor(0x100000001ull), 0x200001u);
+}

@@ -96,7 +96,7 @@ std::uint64_t HeadRule(ListedVolume& listed)
 {
     const LastDirectory last = FindLastDirectory(listed.image, listed.shape.volume, listed.directories);
     if (DiscKind(listed.shape.kind) != DiscKind::Dvd || listed.entries.empty())
-        return std::uint64_t(last.extent) + SectorsFor(last.size);
+        return std::uint64_t(last.extent) + kelvo::SectorsFor(last.size);
     AddUdfColumn(listed.image, listed.entries);
     const auto runEnd = generator::EndOfFileEntryRun(listed.image, std::uint64_t(last.extent) + 1);
     if (!runEnd)

@@ -56,7 +56,7 @@ std::uint64_t HeadRule(ListedVolume& listed)
 {
     const bool udf = listed.shape.kind;
     const LastDirectory last = FindLastDirectory(listed.image, listed.shape.volume, listed.directories);
-    const std::uint64_t rule = std::uint64_t(last.extent) + (udf ? 1 : SectorsFor(last.size));
+    const std::uint64_t rule = std::uint64_t(last.extent) + (udf ? 1 : kelvo::SectorsFor(last.size));
     if (udf) {
         if (const auto runEnd = generator::EndOfFileEntryRun(listed.image, rule, listed.shape.volume.base))
             return *runEnd;

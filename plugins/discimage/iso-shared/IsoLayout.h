@@ -15,6 +15,7 @@
 //   +33 N bytes name
 #pragma once
 
+#include "SectorArithmetic.h"
 #include "StepConstants.h"
 
 #include <cstdint>
@@ -48,12 +49,6 @@ constexpr std::uint64_t kRecordName = 33;
 constexpr std::uint64_t kRecordExtentFieldBytes = 16;  // extent LE, BE, data length LE, BE
 
 constexpr std::uint8_t kDirectoryFlag = 0x02;
-
-// Sectors that hold bytes, rounded up so a last partial sector is kept.
-constexpr std::uint64_t SectorsFor(std::uint64_t bytes)
-{
-    return (bytes + kSectorSize - 1) / kSectorSize;
-}
 
 // A run of sectors the image's own structures occupy.
 struct SectorRange {

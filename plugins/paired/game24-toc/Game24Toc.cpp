@@ -28,6 +28,7 @@
 #include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "PluginExports.h"
+#include "SectorArithmetic.h"
 #include "StepConstants.h"
 
 #include <strings.h>
@@ -62,7 +63,7 @@ struct TocShape {
     std::uint32_t firstStart = 0;  // entry 0's stored sector
 
     std::uint64_t Size() const { return kEntryTable + kEntry.size * entries + kFileRecord.size * fileRecords; }
-    std::uint64_t Sectors() const { return (Size() + kSectorSize - 1) / kSectorSize; }
+    std::uint64_t Sectors() const { return kelvo::SectorsFor(Size()); }
     std::uint64_t EntryAt(std::uint64_t j) const { return kEntryTable + kEntry.size * j; }
     std::uint64_t FileRecordAt(std::uint64_t k) const { return EntryAt(entries) + kFileRecord.size * k; }
     // A stored sector counted from the beginning of the file; negative when
@@ -210,7 +211,7 @@ void MoveEntriesAndWriteLines(kelvo::RebuildContext& context, const std::vector<
         const std::int64_t oldStart = shape.FromFileStart(kelvo::LoadLE32(entryAt(j)));
         const std::uint32_t oldSize = context.TargetU32LE(shape.FileRecordAt(fileRecordOf[j]) + 4);
         moved.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(oldStart, 0)),
-                         (std::uint64_t{oldSize} + kSectorSize - 1) / kSectorSize, line.values.startLba});
+                         kelvo::SectorsFor(oldSize), line.values.startLba});
         headSectors = std::min<std::uint64_t>(headSectors, line.values.startLba);
     }
     for (std::uint64_t j = 0; j < shape.entries; ++j) {

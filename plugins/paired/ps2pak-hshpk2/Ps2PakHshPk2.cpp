@@ -34,7 +34,7 @@ namespace {
 constexpr char kFirstPart[] = "PS2PAK_0.PK2";
 constexpr std::uint64_t kBaseField = 8;
 constexpr std::uint64_t kEndField = 4;
-constexpr std::uint64_t kTable = 16;
+constexpr std::uint64_t kTableOffset = 16;
 constexpr std::uint32_t kMultiPartWord = 2;
 constexpr std::uint32_t kEndSlack = 3;
 // The LbaPos column holds eight decimal digits.
@@ -188,7 +188,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
         kelvo::Fail("Code 402n - Error!!! %s holds %zu lines for the %llu lines of the HSH file; run Rebuild File "
                     "again",
                     paths.relinkList.c_str(), lines.size(), static_cast<unsigned long long>(entries));
-    if (pk2Size < kTable)
+    if (pk2Size < kTableOffset)
         kelvo::Fail("Code 405t - Error!!! %s ends before its table", pk2Path.c_str());
     const std::uint32_t records = PartZeroU32(pk2, pk2Path, 0);
     if (records != lines.size())
@@ -204,7 +204,7 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
         if (line.values.fileName.empty())
             kelvo::Fail("Code 402x - Error!!! line %ld of %s names no entry", line.number, paths.relinkList.c_str());
         kelvo::RelinkLine record = line;
-        record.values.lbaPos = static_cast<std::uint32_t>(kTable + kRecord.size * i);
+        record.values.lbaPos = static_cast<std::uint32_t>(kTableOffset + kRecord.size * i);
         kelvo::WriteRecord(context, record, kRecord);
         text += HshLine(line);
     }

@@ -15,6 +15,7 @@
 #include "ByteOrder.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "SectorArithmetic.h"
 #include "StepConstants.h"
 
 #include <cerrno>
@@ -105,7 +106,7 @@ void RebaseSectorTable(kelvo::RebuildContext& context, const kelvo::RelinkLine& 
         kSectorRecords + kSectorRecordSize * records + kTrailingRecordSize * kelvo::LoadLE32(counts + 4);
     if (records == 0 || header > size)
         return;
-    const std::uint64_t headerSectors = (header + kSectorSize - 1) / kSectorSize;
+    const std::uint64_t headerSectors = kelvo::SectorsFor(header);
 
     std::string table(static_cast<std::size_t>(kSectorRecordSize * records), '\0');
     context.ReadTarget(entry + kSectorRecords, table.data(), table.size());

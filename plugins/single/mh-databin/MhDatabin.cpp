@@ -7,6 +7,7 @@
 #include "ExtensionFromMagic.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "SectorArithmetic.h"
 #include "StepConstants.h"
 
 namespace {
@@ -56,7 +57,7 @@ void ListEntries(kelvo::ExtractContext& context)
 // all its bytes however far it moved.
 void WriteClosingSector(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>&)
 {
-    const std::uint64_t sectors = (context.TargetSize() + kSectorSize - 1) / kSectorSize;
+    const std::uint64_t sectors = kelvo::SectorsFor(context.TargetSize());
     if (context.TargetSize() < kClosingWord + 4)
         kelvo::Fail("Code 401t - Error!!! %s ends before its table of start sectors", context.TargetPath().c_str());
     if (sectors > UINT32_MAX)

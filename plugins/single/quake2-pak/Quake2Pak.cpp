@@ -36,9 +36,6 @@ constexpr kelvo::SideTableRule kDirectoryCopy = {
 void ListEntries(kelvo::ExtractContext& context)
 {
     kelvo::InputFile& pak = context.Input();
-    if (!pak.Matches(0, "PACK"))
-        kelvo::Fail("Code 101a - invalid file header %s", pak.Path().c_str());
-
     const std::uint32_t position = pak.U32LE(kDirectoryField);
     const std::uint32_t length = pak.U32LE(kLengthField);
     const auto directory = kelvo::CopyRegionToSideTable(context, kDirectoryCopy, position, length);
@@ -59,6 +56,7 @@ constexpr kelvo::PluginDescriptor kQuake2Pak = {
     .padding = 0,
     .trailer = {.headerTag = "PACK Header"},
     .extract = ListEntries,
+    .magic = {.bytes = "PACK"},
     .keptHeader = kHeaderSize,
     .record = kRecord,
     .sideTable = &kDirectoryCopy,

@@ -43,8 +43,9 @@ void AppendNameBlock(kelvo::SideTableWriteBack& writeBack)
 {
     // Every check before the first write, so a refusal leaves NEW- as it was.
     writeBack.RequireField(kStringsField);
-    const std::uint32_t k = writeBack.NewFileU32(kKField);
-    const std::uint32_t stringsInBlock = writeBack.NewFileU32(kStringsInBlockField);
+    kelvo::RebuildContext& newFile = writeBack.NewFileAsPatched();
+    const std::uint32_t k = newFile.TargetU32LE(kKField);
+    const std::uint32_t stringsInBlock = newFile.TargetU32LE(kStringsInBlockField);
     const std::uint64_t at = writeBack.AppendOffset();
     const std::uint64_t length = at + writeBack.SideTableSize();
     writeBack.RequireU32(length, "the length");
