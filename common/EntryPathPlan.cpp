@@ -82,6 +82,12 @@ bool SegmentsFit(const std::string& relative, std::size_t limit)
 
 } // namespace
 
+bool EntryNameStaysBelow(std::string_view listName)
+{
+    std::string relative;
+    return ResolveName(listName, relative);
+}
+
 EntryPathPlan PlanEntryPaths(const std::vector<EntryPathRequest>& requests)
 {
     EntryPathPlan plan;

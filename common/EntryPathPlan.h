@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct EntryPathRequest {
@@ -37,6 +38,10 @@ struct EntryPathPlan {
 
     bool Passed() const { return problem == EntryPathProblem::None; }
 };
+
+// Whether a list name is a file below its folder at all: false for an empty
+// name and for ".", ".." or a drive among its folders.
+bool EntryNameStaysBelow(std::string_view listName);
 
 // Plans every entry's path before anything is written.
 EntryPathPlan PlanEntryPaths(const std::vector<EntryPathRequest>& requests);

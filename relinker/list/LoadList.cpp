@@ -136,6 +136,7 @@ LoadOutcome LoadList(RelinkerList& list, RelinkerFeedback& feedback)
     const std::string path = list.ListPath();
     feedback.SetStatusText(kPaneStatus, "Please Wait...Loading");
     list.rows.DeleteAllRows();
+    list.entryPaths = {};
     list.master.number.clear();
     list.master.decStartLba.clear();
     list.master.decFileSize.clear();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/rows/SortableRows.h"
@@ -56,6 +57,16 @@ struct RelinkerList {
     // writing it would drop those lines.
     std::size_t unreadLines = 0;
     long firstUnreadLine = 0;   // 1-based, for the message
+
+    // Each row's entry file, planned on the first command that needs it
+    // (see EntryFiles.h); Load drops it.
+    struct EntryPathCache {
+        // Per name and number, the files of the rows holding them in list order.
+        std::unordered_map<std::string, std::vector<std::string>> byRow;
+        std::string folder;      // the files lie below it
+        std::size_t files = 0;   // rows planned
+    };
+    EntryPathCache entryPaths;
 
     RelinkerList();  // rows get the eleven columns
 

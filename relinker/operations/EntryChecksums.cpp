@@ -2,6 +2,7 @@
 
 #include "CString.h"
 #include "CommandFrame.h"
+#include "EntryFiles.h"
 #include "HashRequest.h"
 #include "OperationPaths.h"
 #include "OutputFile.h"
@@ -101,14 +102,14 @@ void ChecksumRows(RelinkerList& list, const HashChoice& choice, bool countFiles,
                   RelinkerFeedback& feedback, Unhashed& unhashed)
 {
     SortableRows& rows = list.rows;
-    const std::string folder = EntryFolder(list);
+    const EntryFiles files(list);
+    const std::string& folder = files.Folder();
     const std::size_t count = rows.RowCount();
     for (std::size_t row = 0; row < count; ++row) {
-        const std::string fileName(rows.CellText(row, kFileName));
         std::string path;
         std::string refusal;
         std::string checksum;
-        if (EntryFilePath(folder, fileName, path, refusal)) {
+        if (files.RowPath(row, path, refusal)) {
             list.master.fileName = path;
             feedback.SetStatusText(kPaneFile, path);
             if (countFiles)

@@ -3,6 +3,7 @@
 #include "BinaryFile.h"
 #include "CString.h"
 #include "CommandFrame.h"
+#include "EntryFiles.h"
 #include "FolderCreation.h"
 #include "OperationPaths.h"
 #include "OutputFile.h"
@@ -76,14 +77,15 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
         return StopWithWarning(list, problem);
 
     const bool sectors = StartsCountSectors(list, imagePath);
-    const std::string folder = EntryFolder(list);
+    const EntryFiles files(list);
+    const std::string& folder = files.Folder();
     const auto work = [&](std::size_t row, const EntryRow& entry) {
         std::string text;
         ShowWork(feedback, "Extracting File........", entry.fileName, entry.size);
         if (!RangeFits(entry.offset, entry.size, imageLength))
             return std::string(" error ! => extracting file size > original size ");
         std::string path;
-        if (!EntryFilePath(folder, entry.fileName, path, text))
+        if (!files.RowPath(row, path, text))
             return text;
         const BlockRead read = [&](std::uint64_t at, char* buffer, std::size_t length) {
             return image.ReadAt(entry.offset + at, buffer, length);
@@ -107,7 +109,8 @@ CommandOutcome ReplaceTickedWithDummy(RelinkerList& list, int dummyBytes, Relink
         !problem.empty())
         return StopWithWarning(list, problem);
 
-    const std::string folder = EntryFolder(list);
+    const EntryFiles files(list);
+    const std::string& folder = files.Folder();
     const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         EntryRow entry;
         std::string text;
@@ -116,7 +119,7 @@ CommandOutcome ReplaceTickedWithDummy(RelinkerList& list, int dummyBytes, Relink
         ShowRowAsMaster(list, entry);
         ShowWork(feedback, "Replace File........", entry.fileName, static_cast<std::uint64_t>(dummyBytes));
         std::string path;
-        if (!EntryFilePath(folder, entry.fileName, path, text))
+        if (!files.RowPath(row, path, text))
             return text;
         text = WriteEntryFile(path, static_cast<std::uint64_t>(dummyBytes), 0, {},
                               "Code 903d Write failed on output file", {}, feedback);
@@ -143,12 +146,13 @@ CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& fee
             list.rows.SetTicked(row, false);
         feedback.Pump();
     }
-    const std::string folder = EntryFolder(list);
+    const EntryFiles files(list);
+    const std::string& folder = files.Folder();
     std::string masterPath;
     std::string text;
     if (list.master.fileName.empty())
         return StopWithWarning(list, "Code 903r Read failed on input file (choose a master file first)");
-    if (!EntryFilePath(folder, list.master.fileName, masterPath, text))
+    if (!files.NamedPath(list.master.fileName, list.master.number, masterPath, text))
         return StopWithWarning(list, text);
     BinaryFile master;
     std::uint64_t masterLength = 0;
@@ -159,7 +163,7 @@ CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& fee
         const std::string fileName(list.rows.CellText(row, kFileName));
         ShowWork(feedback, "Replace File........", fileName, masterLength);
         std::string path;
-        if (!EntryFilePath(folder, fileName, path, text))
+        if (!files.RowPath(row, path, text))
             return text;
         // Another row naming the master's own file: rewriting it would
         // destroy the very bytes being copied.
@@ -190,12 +194,13 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
         return StopWithWarning(list, problem);
 
     const bool sectors = StartsCountSectors(list, imagePath);
-    const std::string folder = EntryFolder(list);
+    const EntryFiles files(list);
+    const std::string& folder = files.Folder();
     const auto work = [&](std::size_t row, const EntryRow& entry) {
         std::string text;
         ShowWork(feedback, "Replacing File........", entry.fileName, entry.size);
         std::string path;
-        if (!EntryFilePath(folder, entry.fileName, path, text))
+        if (!files.RowPath(row, path, text))
             return text;
         BinaryFile source;
         std::uint64_t sourceLength = 0;

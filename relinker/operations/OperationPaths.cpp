@@ -1,7 +1,6 @@
 #include "OperationPaths.h"
 
 #include "CString.h"
-#include "EntryPath.h"
 #include "FileLookup.h"
 
 #include <strings.h>
@@ -12,14 +11,6 @@ std::string DerivedImagePath(const RelinkerList& list)
 {
     const std::string image = list.ImageName();
     return list.folder + FindNameIgnoringCase(list.folder, image);
-}
-
-std::string EntryFolder(const RelinkerList& list)
-{
-    std::string folder = list.ExtractionFolder();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 bool StartsCountSectors(const RelinkerList& list, const std::string& imagePath)
@@ -69,17 +60,6 @@ bool ReadEntryRow(const RelinkerList& list, std::size_t row, bool sectors, Entry
     }
     entry.offset = sectors ? start * kSectorBytes : start;
     return true;
-}
-
-bool EntryFilePath(const std::string& entryFolder, std::string_view fileName, std::string& path,
-                   std::string& failure)
-{
-    if (EntryPathUnder(entryFolder, fileName, path))
-        return true;
-    failure = FormatString("Code 904n - Error the entry name [%s] would leave the folder %s",
-                           std::string(fileName).c_str(), entryFolder.c_str())
-                  .str();
-    return false;
 }
 
 } // namespace kelvo::relinker

@@ -1,6 +1,6 @@
-// The files a row command works on, all derived from the loaded list: the
-// image the list describes, the folder its entries are extracted to, and
-// where one row's bytes lie in the image.
+// The files a row command works on, derived from the loaded list: the image
+// the list describes and where one row's bytes lie in it (each row's entry
+// file: EntryFiles.h).
 #pragma once
 
 #include "relinker/list/RelinkerList.h"
@@ -16,10 +16,6 @@ constexpr std::uint64_t kSectorBytes = 2048;
 // folder + image name (the list name before its last '-'), found without
 // regard to case; the folder itself when the list name has no '-'.
 std::string DerivedImagePath(const RelinkerList& list);
-
-// The folder of extracted entries ("<folder>@<image name>/"), the one
-// "2. Extract File" fills; ends in '/'.
-std::string EntryFolder(const RelinkerList& list);
 
 // Starts count 2048-byte sectors for ".iso" images (any case) and when the
 // "Sector LBA" box is ticked; else they are byte offsets.
@@ -43,11 +39,6 @@ struct EntryRow {
 // Reads the row's start and size; a failure text ("Code 900 ...") when a
 // number column does not hold a number.
 bool ReadEntryRow(const RelinkerList& list, std::size_t row, bool sectors, EntryRow& entry, std::string& failure);
-
-// The entry's file under the extraction folder, or a "Code 904n ..." failure
-// when the name is empty or would leave that folder.
-bool EntryFilePath(const std::string& entryFolder, std::string_view fileName, std::string& path,
-                   std::string& failure);
 
 // Whether offset + size lies within length, without overflow.
 inline bool RangeFits(std::uint64_t offset, std::uint64_t size, std::uint64_t length)

@@ -48,6 +48,16 @@ TEST(EntryPathPlan, NamesThatAreOnePathGetPathsOfTheirOwn)
     EXPECT_EQ(PlanEntryPaths(parts).relative, (std::vector<std::string>{"x", "x"}));
 }
 
+TEST(EntryPathPlan, ANameOnItsOwnStaysBelowItsFolderOrIsRefused)
+{
+    for (const char* name : {"a.bin", "\\DATA\\a.bin", "/etc/passwd", "dir/..hidden", "dir\\\\a.bin"})
+        EXPECT_TRUE(EntryNameStaysBelow(name)) << name;
+    for (const char* name : {"", "\\", "..\\a.bin", "dir\\..\\..\\a.bin", "dir\\.\\a.bin", "C:\\a.bin", "dir\\D:a.bin"})
+        EXPECT_FALSE(EntryNameStaysBelow(name)) << name;
+    // "/etc/passwd" lies below the folder, as Extract File writes it.
+    EXPECT_EQ(PlanEntryPaths(Requests({"/etc/passwd"})).relative.front(), "etc/passwd");
+}
+
 TEST(EntryPathPlan, PathsThatCannotAllExistAreRefused)
 {
     const struct {

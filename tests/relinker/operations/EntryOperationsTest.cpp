@@ -108,6 +108,35 @@ TEST_F(EntryOperationsTest, NamesThatWouldLeaveTheExtractionFolderAreRefused)
     EXPECT_FALSE(FileExists(EntryFile("C.BIN")));  // the command stopped at the bad row
 }
 
+// Rows whose names are one path lie in the files Extract File gives them,
+// numbered in the list file's order even after the view is sorted.
+TEST_F(OperationsTest, RowsThatShareAPathReachTheFilesExtractFileWrote)
+{
+    const std::string image = PatternBytes(8192);
+    MakeImage("GAME.BIN", image);
+    MakeList("GAME.BIN-LBA.TXT", PipeLine(0, 16, 0x10, "a.txt") + PipeLine(2048, 16, 0x20, "a.txt") +
+                                     PipeLine(4096, 16, 0x30, "/x") + PipeLine(6144, 16, 0x40, "x"));
+    const std::vector<std::string> files = {"a.txt", "a~2.txt", "x", "x~2"};
+    list.rows.Sort(kDecStartLba, false);  // the last entry shows first
+    Tick({0, 1, 2, 3});
+    const CommandOutcome extract = ExtractTicked(list, DerivedImagePath(list), feedback);
+    ASSERT_TRUE(extract.ok) << extract.text;
+    for (std::size_t entry = 0; entry < files.size(); ++entry)
+        EXPECT_EQ(kit::ReadFile(EntryFile(files[entry])), image.substr(entry * 2048, 16)) << files[entry];
+
+    // Inject reads each row's own file back into its range.
+    dir.Write("@GAME.BIN/a~2.txt", "second a.txt");
+    dir.Write("@GAME.BIN/x", "the /x entry");
+    Tick({1, 2});  // rows of "/x" and the second "a.txt" in the sorted view
+    const CommandOutcome inject = InjectTicked(list, DerivedImagePath(list), feedback);
+    ASSERT_TRUE(inject.ok) << inject.text;
+    const std::string injected = kit::ReadFile(DerivedImagePath(list));
+    EXPECT_EQ(injected.substr(2048, 16), std::string("second a.txt") + std::string(4, '\0'));
+    EXPECT_EQ(injected.substr(4096, 16), std::string("the /x entry") + std::string(4, '\0'));
+    EXPECT_EQ(injected.substr(0, 16), image.substr(0, 16));
+    EXPECT_EQ(injected.substr(6144, 16), image.substr(6144, 16));
+}
+
 TEST_F(EntryOperationsTest, AFailedWriteIsReportedAndKeepsTheOldEntryFile)
 {
     dir.Write("@GAME.BIN/A.BIN", "edited by the user");

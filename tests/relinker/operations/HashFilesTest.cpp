@@ -128,15 +128,16 @@ TEST_F(HashFilesTest, AMissingEntryIsReportedAndNeverListedAsZeros)
     EXPECT_EQ(list.rows.CellText(2, kHashStringHex), "00000000");  // an empty file has CRC 0
 }
 
-// Lists name sub-folders with '\\' as the plug-ins write them, or with '/'.
+// Lists name sub-folders with '\\' as the plug-ins write them, or with '/';
+// the second name of one path has the "~2" file Extract File gives it.
 TEST_F(HashFilesTest, LoadHashFindsEntriesNamedWithEitherSeparator)
 {
     MakeList("GAME.BIN-LBA.TXT", "0000001A|00000800|00000010|DATA/A.BIN\r\n"
                                  "00000800|00000003|00000020|DATA\\A.BIN\r\n");
+    dir.Write("@GAME.BIN/DATA/A~2.BIN", "abc");
     ASSERT_TRUE(LoadHashFile(list, HashChoice{}, feedback).ok);
-    const std::string crc = RhashCrc32(EntryFile("DATA/A.BIN"));
-    EXPECT_EQ(list.rows.CellText(0, kHashStringHex), crc);
-    EXPECT_EQ(list.rows.CellText(1, kHashStringHex), crc);
+    EXPECT_EQ(list.rows.CellText(0, kHashStringHex), RhashCrc32(EntryFile("DATA/A.BIN")));
+    EXPECT_EQ(list.rows.CellText(1, kHashStringHex), RhashCrc32(EntryFile("DATA/A~2.BIN")));
 }
 
 // Save Hash writes checksums that were computed, never zeros in their place.
@@ -180,6 +181,25 @@ TEST_F(HashFilesTest, SavedHashListLoadsAgainWithTheChecksumColumn)
     ASSERT_TRUE(LoadList(reloaded, feedback).ok);
     EXPECT_EQ(reloaded.columnCount, 4);
     EXPECT_EQ(reloaded.rows.CellText(1, kFileID), "0891568578");  // 0x352441C2
+}
+
+TEST_F(OperationsTest, RowsThatShareAPathAreHashedFromTheirOwnFiles)
+{
+    MakeList("GAME.BIN-LBA.TXT", "00000000|00000003|00000010|a.txt\r\n"
+                                 "00000800|00000003|00000020|a.txt\r\n"
+                                 "00001000|00000003|00000030|/x\r\n"
+                                 "00001800|00000003|00000040|x\r\n");
+    const std::vector<std::string> files = {"a.txt", "a~2.txt", "x", "x~2"};
+    for (std::size_t entry = 0; entry < files.size(); ++entry)
+        dir.Write("@GAME.BIN/" + files[entry], "entry " + std::to_string(entry));
+    const LoadOutcome outcome = CreateSfvFile(list, HashChoice{}, feedback, 0);
+    ASSERT_TRUE(outcome.ok) << outcome.text;
+    const std::string sfv = kit::ReadFile(SfvFilePath(list));
+    for (std::size_t entry = 0; entry < files.size(); ++entry) {
+        const std::string crc = RhashCrc32(EntryFile(files[entry]));
+        EXPECT_EQ(list.rows.CellText(entry, kHashStringHex), crc) << files[entry];
+        EXPECT_NE(sfv.find(files[entry] + " " + crc + "\r\n"), std::string::npos) << sfv;
+    }
 }
 
 TEST_F(OperationsTest, SaveHashWritesEachListForm)
