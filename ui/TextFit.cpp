@@ -26,13 +26,13 @@ int TextWidthFor(const wxWindow* control, std::initializer_list<wxString> sample
 void GrowBoxesAroundControls(wxWindow* parent)
 {
     for (wxWindow* child : parent->GetChildren()) {
-        auto* box = wxDynamicCast(child, wxStaticBox);
+        auto* box = dynamic_cast<wxStaticBox*>(child);
         if (!box)
             continue;
         wxRect rect = box->GetRect();
         int bottom = rect.GetBottom();
         for (wxWindow* other : parent->GetChildren())
-            if (other != box && !wxDynamicCast(other, wxStaticBox) && rect.Contains(other->GetPosition()))
+            if (other != box && !dynamic_cast<wxStaticBox*>(other) && rect.Contains(other->GetPosition()))
                 bottom = std::max(bottom, other->GetRect().GetBottom() + kBoxBottomMargin);
         if (bottom > rect.GetBottom()) {
             rect.SetBottom(bottom);

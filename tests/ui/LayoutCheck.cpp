@@ -84,20 +84,20 @@ int NeededWidth(wxWindow* window)
     const wxString text = window->GetLabel();
     if (text.empty())
         return 0;
-    if (wxDynamicCast(window, wxStaticBox))
+    if (dynamic_cast<wxStaticBox*>(window))
         return window->GetTextExtent(wxControl::RemoveMnemonics(text)).x + kBoxTitlePadding;
-    if (auto* label = wxDynamicCast(window, wxStaticText)) {
+    if (auto* label = dynamic_cast<wxStaticText*>(window)) {
         if (label->HasFlag(wxST_ELLIPSIZE_END | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_START))
             return 0;
         wxCoord width = 0, height = 0;
         label->GetTextExtent(wxControl::RemoveMnemonics(text), &width, &height);
         return width;
     }
-    if (wxDynamicCast(window, wxCheckBox) || wxDynamicCast(window, wxRadioButton))
+    if (dynamic_cast<wxCheckBox*>(window) || dynamic_cast<wxRadioButton*>(window))
         return window->GetBestSize().x;
-    if (wxDynamicCast(window, wxButton))
+    if (dynamic_cast<wxButton*>(window))
         return window->GetTextExtent(wxControl::RemoveMnemonics(text)).x + kButtonPadding;
-    if (wxDynamicCast(window, CSkinButton))
+    if (dynamic_cast<CSkinButton*>(window))
         return window->GetBestSize().x;
     return 0;
 }
@@ -114,8 +114,8 @@ void CheckOverlaps(wxWindow* parent, std::vector<std::string>& faults)
             if (!a.Intersects(b))
                 continue;
             // A control inside a static box lies on it by design.
-            if ((wxDynamicCast(shown[i], wxStaticBox) && a.Contains(b)) ||
-                (wxDynamicCast(shown[j], wxStaticBox) && b.Contains(a)))
+            if ((dynamic_cast<wxStaticBox*>(shown[i]) && a.Contains(b)) ||
+                (dynamic_cast<wxStaticBox*>(shown[j]) && b.Contains(a)))
                 continue;
             faults.push_back(Name(shown[i]) + " overlaps " + Name(shown[j]));
         }
@@ -124,14 +124,14 @@ void CheckOverlaps(wxWindow* parent, std::vector<std::string>& faults)
 
 void Walk(wxWindow* window, std::vector<std::string>& faults)
 {
-    if (auto* bar = wxDynamicCast(window, wxStatusBar))
+    if (auto* bar = dynamic_cast<wxStatusBar*>(window))
         CheckStatusBar(bar, faults);
-    else if (auto* list = wxDynamicCast(window, wxListCtrl))
+    else if (auto* list = dynamic_cast<wxListCtrl*>(window))
         CheckList(list, faults);
     else if (const int needs = NeededWidth(window); needs > window->GetSize().x)
         faults.push_back(Fault(Name(window), window->GetLabel(), needs, window->GetSize().x));
     // A list's header and rows are its own parts, checked above.
-    if (wxDynamicCast(window, wxListCtrl))
+    if (dynamic_cast<wxListCtrl*>(window))
         return;
     CheckOverlaps(window, faults);
     for (wxWindow* child : window->GetChildren())

@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, TheToolsMenuOpensEachToolDialog)
 TEST_F(MainWindowTest, ArrowKeysMoveThroughThePluginListAndTheFocusStaysThere)
 {
     Open();
-    auto* list = wxDynamicCast(window->FindWindow(kIdPluginList), wxComboBox);
+    auto* list = dynamic_cast<wxComboBox*>(window->FindWindow(kIdPluginList));
     ASSERT_NE(list, nullptr);
     list->SetFocus();
     ASSERT_TRUE(uitest::PumpUntil([list] { return wxWindow::FindFocus() == list; }));
