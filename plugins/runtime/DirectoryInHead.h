@@ -4,7 +4,7 @@
 // cut off or overwritten by entry data.
 #pragma once
 
-#include "RebuildLba.h"
+#include "RebuildContext.h"
 
 #include <cstdint>
 #include <vector>

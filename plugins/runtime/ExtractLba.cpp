@@ -1,10 +1,13 @@
 #include "ExtractLba.h"
 
 #include "ErrorCodeRecord.h"
+#include "ExtractContext.h"
 #include "FixedTableWalk.h"
 #include "HeadBeforeEntries.h"
+#include "MagicCheck.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"
+#include "PluginFileNames.h"
 #include "RunGuarded.h"
 
 #include <cerrno>
@@ -79,7 +82,7 @@ void RunExtractLba(const PluginDescriptor& descriptor, const PluginArguments& ar
 
         InputFile input;
         if (!input.Open(paths.mainInput))
-            FailOpening("Code 101 - Error Opening %s", paths.mainInput, input.Problem());
+            FailOpening((descriptor.inputFailure + std::string("%s")).c_str(), paths.mainInput, input.Problem());
 
         ExtractContext context(arguments, paths, input);
         if (!descriptor.extract && !descriptor.table)

@@ -2,7 +2,7 @@
 // length is stored there once every line is patched.
 #pragma once
 
-#include "RebuildLba.h"
+#include "RebuildContext.h"
 
 #include <cstdint>
 #include <vector>

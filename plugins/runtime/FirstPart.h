@@ -4,7 +4,7 @@
 // take that part's name while the table sends the game to the first one.
 #pragma once
 
-#include "ExtractLba.h"
+#include "ExtractContext.h"
 
 #include <cstdint>
 #include <string>

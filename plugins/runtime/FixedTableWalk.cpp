@@ -1,11 +1,10 @@
 #include "FixedTableWalk.h"
 
 #include "ByteOrder.h"
-#include "EntryList.h"
-#include "ExtractLba.h"
 #include "FirstPart.h"
 #include "HeadBeforeEntries.h"
 #include "MessagePump.h"
+#include "RecordAccess.h"
 
 namespace kelvo {
 

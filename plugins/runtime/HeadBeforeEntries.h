@@ -4,7 +4,8 @@
 // Empty entries hold nothing, so they never cut the head short.
 #pragma once
 
-#include "ExtractLba.h"
+#include "ExtractContext.h"
+#include "PluginDescriptor.h"
 
 #include <cstdint>
 

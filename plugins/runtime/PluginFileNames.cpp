@@ -1,4 +1,4 @@
-#include "PluginDescriptor.h"
+#include "PluginFileNames.h"
 
 #include "PluginFailure.h"
 

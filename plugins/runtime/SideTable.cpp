@@ -2,13 +2,14 @@
 
 #include "BinaryFile.h"
 #include "ByteOrder.h"
-#include "ExtractLba.h"
+#include "ExtractContext.h"
 #include "FileCopy.h"
+#include "LinePatching.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "Padding.h"
 #include "PluginFailure.h"
-#include "RebuildLba.h"
+#include "PluginFileNames.h"
 #include "WorkFiles.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "BinaryFile.h"
 #include "InputFile.h"
 #include "PluginDescriptor.h"
-#include "RebuildLba.h"
+#include "RebuildContext.h"
 
 #include <cstdint>
 #include <memory>

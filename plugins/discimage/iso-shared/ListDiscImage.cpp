@@ -6,6 +6,7 @@
 
 #include "EntryList.h"
 #include "PluginFailure.h"
+#include "PluginFileNames.h"
 
 namespace kelvo::disc {
 

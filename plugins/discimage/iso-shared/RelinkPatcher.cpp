@@ -11,7 +11,8 @@
 #include "LbaIndex.h"
 #include "MessagePump.h"
 #include "PluginFailure.h"
-#include "RebuildLba.h"
+#include "RebuildContext.h"
+#include "RelinkList.h"
 
 namespace kelvo::disc {
 

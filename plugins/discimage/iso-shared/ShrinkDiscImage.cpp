@@ -4,6 +4,7 @@
 
 #include "BinaryFile.h"
 #include "PluginFailure.h"
+#include "PluginFileNames.h"
 #include "WorkFiles.h"
 
 namespace kelvo::disc {

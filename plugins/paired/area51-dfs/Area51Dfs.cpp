@@ -7,7 +7,9 @@
 //           (offsets into the pool), u32 start, u32 size
 // Every name starts with the pool's first string. When S is 62200 the start
 // and size of a record are the 8 bytes in front of it.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 

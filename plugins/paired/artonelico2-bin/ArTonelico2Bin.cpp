@@ -12,6 +12,8 @@
 //
 // The table is not in data order: entries are listed by start.
 #include "ExecutableTable.h"
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 
 namespace {
 

@@ -15,9 +15,12 @@
 //
 // The plug-in never opens the STR file; Rebuild File writes its entries back
 // to back.
+#include "ExtractContext.h"
 #include "Padding.h"
 #include "PathParts.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 namespace {
 

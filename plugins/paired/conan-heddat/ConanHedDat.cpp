@@ -7,7 +7,9 @@
 //
 // Listed names get the number of the listed entry in front ("0003-name"), so
 // the numbers have no gaps where unused records lie between.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "DirWadPair.h"
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 

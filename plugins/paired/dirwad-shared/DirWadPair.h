@@ -2,6 +2,7 @@
 // the DIR file, a count and fixed records. The walk reads only the DIR file.
 #pragma once
 
+#include "ExtractContext.h"
 #include "PluginExports.h"
 
 namespace kelvo::dirwad {

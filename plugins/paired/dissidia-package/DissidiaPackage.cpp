@@ -13,7 +13,9 @@
 //           +8  8 bytes (kept)
 #include "ByteOrder.h"
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "ExecutableTable.h"
+#include "MagicCheck.h"
 
 #include <cctype>
 #include <vector>

@@ -1,3 +1,5 @@
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 #include "SectorTable.h"
 
 namespace kelvo::exetable {

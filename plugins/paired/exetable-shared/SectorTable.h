@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ExecutableTable.h"
+#include "ExtractContext.h"
 
 namespace kelvo::exetable {
 

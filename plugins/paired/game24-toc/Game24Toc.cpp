@@ -27,7 +27,10 @@
 // at another entry's bytes.
 #include "BinaryFile.h"
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SectorArithmetic.h"
 #include "StepConstants.h"
 

@@ -11,8 +11,11 @@
 // last digit; the index's first record marks the archive as multi-part. The
 // rebuilt PAK holds every entry, so the rebuild moves each one into part 0,
 // and only part 0's file (PART1.PAK) may be opened.
+#include "ExtractContext.h"
 #include "FirstPart.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <limits>

@@ -16,7 +16,10 @@
 //
 // A folder name's dots become 'x' in the list ("." is the top folder).
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,8 @@
 #include "HdpPair.h"
 
+#include "ExtractContext.h"
 #include "HedRelinkPairing.h"
+#include "RecordAccess.h"
 
 namespace kelvo::hdp {
 

@@ -12,6 +12,7 @@
 // list (the user runs steps 1 and 4 only).
 #pragma once
 
+#include "ExtractContext.h"
 #include "PluginExports.h"
 #include "SectorField.h"
 

@@ -1,5 +1,6 @@
 #include "HedRelinkPairing.h"
 
+#include "ExtractContext.h"
 #include "FileLookup.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"

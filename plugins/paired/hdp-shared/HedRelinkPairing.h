@@ -4,7 +4,7 @@
 // table's own relink list.
 #pragma once
 
-#include "ExtractLba.h"
+#include "ExtractContext.h"
 
 #include <string>
 #include <vector>

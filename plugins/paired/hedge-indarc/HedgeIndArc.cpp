@@ -11,7 +11,9 @@
 //
 // Every ARC file's rebuild patches the same NEW- copy of the IND file.
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SharedTableCopy.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
+#include "ExtractContext.h"
 #include "HedWadFamily.h"
+#include "RecordAccess.h"
 
 #include <strings.h>
 

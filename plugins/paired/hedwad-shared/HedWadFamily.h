@@ -10,8 +10,11 @@
 // and the size behind it. Names, gaps and the end marker are never written.
 #pragma once
 
+#include "ExtractContext.h"
 #include "HedWalk.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SectorField.h"
 
 namespace kelvo::hedwad {

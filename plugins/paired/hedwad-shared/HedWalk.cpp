@@ -1,6 +1,7 @@
 #include "HedWalk.h"
 
 #include "HeaderMagic.h"
+#include "MagicCheck.h"
 #include "PluginFailure.h"
 
 #include <algorithm>

@@ -17,7 +17,9 @@
 // and inner folder, its number among all file records and its own name.
 // The walk only moves forwards, each record at least 16 bytes, so it ends at
 // the end of the file and never holds more than two folder levels.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <string>
 

@@ -22,9 +22,14 @@
 // NEW-<table> and deletes it. The listing itself reads the table as opened,
 // since that is the directory of the big file as opened.
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginExports.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
+#include "RelinkList.h"
 #include "WorkFiles.h"
 
 #include <strings.h>

@@ -6,7 +6,9 @@
 //   +0    "GVF" 00
 //   +4    144 bytes (kept)
 //   +148  records: u32 start (bytes; 0 marks an empty record), u32 size
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 namespace {
 

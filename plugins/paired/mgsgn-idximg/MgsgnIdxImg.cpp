@@ -19,7 +19,10 @@
 // the mark, after which they are named inside the first-level folder only.
 #include "PluginExports.h"
 
+#include "ExtractContext.h"
 #include "FolderTreeWalk.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "WorkFiles.h"
 
 #include <string>

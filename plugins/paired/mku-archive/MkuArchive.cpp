@@ -11,7 +11,9 @@
 //   +10+n    8 bytes (kept)
 //   +18+n    u32 size (bytes)
 //   +22+n    30 bytes (kept); the next record begins at Q + n + 52
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string_view>

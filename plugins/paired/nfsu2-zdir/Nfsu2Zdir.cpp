@@ -12,8 +12,10 @@
 //
 // Every part's rebuild patches the same NEW- copy of the ZDIR file.
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "PathParts.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SharedTableCopy.h"
 
 #include <algorithm>

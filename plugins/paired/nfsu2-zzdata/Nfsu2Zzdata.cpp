@@ -14,8 +14,11 @@
 // holds every entry, so the rebuild moves each one into part 0, and only
 // part 0 may be opened.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "FirstPart.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <array>

@@ -12,6 +12,8 @@
 // and the next record is looked for 4 bytes on. Entries are listed by start
 // and numbered in that order ("000012-name").
 #include "ExecutableTable.h"
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <vector>

@@ -17,9 +17,14 @@
 // rebuild puts every entry into part 0: a new HSH names part 0 for all, and
 // the rebuilt part 0's table takes every entry's new size and offset.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginExports.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
+#include "RelinkList.h"
 #include "WorkFiles.h"
 
 #include <strings.h>

@@ -19,8 +19,12 @@
 // folders and the bytes 0x7B to 0xFF stand for the letters a to z. The last
 // record's name gets ".dupe".
 #include "BinaryFile.h"
+#include "ExtractContext.h"
+#include "MagicCheck.h"
 #include "NumberedStrings.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "WorkFiles.h"
 
 #include <limits>

@@ -15,6 +15,8 @@
 // Entries are "FILE%04u.<extension>". Every IMG file's rebuild patches the
 // same NEW- copy of the executable.
 #include "ExecutableTable.h"
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 #include "SharedTableCopy.h"
 
 #include <algorithm>

@@ -2,10 +2,13 @@
 
 #include "BinaryFile.h"
 #include "LbaIndex.h"
+#include "LinePatching.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"
-#include "RebuildLba.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RelinkList.h"
 #include "SameFile.h"
 #include "WorkFiles.h"
 
@@ -96,14 +99,7 @@ void RebuildSharedTableCopy(const PluginDescriptor& descriptor, const PluginArgu
     if (WorkFileProblem problem; !OpenWorkPatchTarget(paths.newPatched, target, opened, problem))
         FailOpening("Code 406- Error Opening %s", paths.newPatched, problem);
     RebuildContext context(arguments, paths, target, FileLength(target, paths.newPatched, "Code 406-"));
-    for (const RelinkLine& line : lines) {
-        PumpMessages();
-        if (descriptor.rebuildLine)
-            descriptor.rebuildLine(context, line);
-        else
-            WriteRecord(context, line, descriptor.record);
-    }
-    context.Apply();
+    PatchAllLines(descriptor, context, lines);
     if (!target.Close())
         Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));
 }

@@ -12,7 +12,9 @@
 //           +12  u32 bits 0-27 size (bytes), bits 28-31 flags (kept)
 //
 // Every data file's rebuild patches the same NEW- copy of the ROM file.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SharedTableCopy.h"
 
 #include <algorithm>

@@ -13,6 +13,8 @@
 // Entries are the stored name followed by the table's suffix. Every DAT
 // file's rebuild patches the same NEW- copy of the executable.
 #include "ExecutableTable.h"
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 #include "SharedTableCopy.h"
 
 namespace {

@@ -13,8 +13,11 @@
 // named by number, with an extension guessed from their bytes at +0, else at
 // +10.
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <cstring>
 

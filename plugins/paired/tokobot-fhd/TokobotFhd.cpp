@@ -14,7 +14,10 @@
 // The rebuild writes the sector, the size and the doubled size of the slot
 // that LbaPos names.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <limits>

@@ -12,7 +12,9 @@
 // The table travels in a side table: the list's LbaPos points at a record's
 // size inside that copy, and the patched copy is appended to NEW- with the
 // header's T pointing at it.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 #include <algorithm>

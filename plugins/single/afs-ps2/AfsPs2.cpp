@@ -21,8 +21,10 @@
 // offset word, the size word is entry data: the table then has its fixed
 // size of one 48-byte record per entry. The rebuilt file's head reaches to
 // the next 2048-byte boundary, so there the whole pair is written.
+#include "ExtractContext.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,3 +1,5 @@
+#include "ExtractContext.h"
+#include "RecordAccess.h"
 #include "SectorTableAfs.h"
 
 namespace kelvo::sectorafs {

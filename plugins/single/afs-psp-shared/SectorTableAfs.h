@@ -7,6 +7,7 @@
 // Two deliverables share the walk; each names its entries its own way.
 #pragma once
 
+#include "ExtractContext.h"
 #include "PluginExports.h"
 #include "StepConstants.h"
 

@@ -8,8 +8,10 @@
 //                u32 start sector, u32 size, name (NUL-terminated)
 //
 // Names get the record's number in front, so equal stored names stay apart.
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "StepConstants.h"
 
 namespace {

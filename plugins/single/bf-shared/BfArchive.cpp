@@ -2,6 +2,9 @@
 
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cstring>

@@ -22,7 +22,9 @@
 // Names are listed as "stem-0007.rest": the index goes before the first dot.
 #pragma once
 
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
 #include "SideTable.h"
 
 #include <cstdint>

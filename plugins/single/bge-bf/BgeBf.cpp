@@ -9,6 +9,12 @@
 #include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
+#include "LinePatching.h"
+#include "MagicCheck.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RelinkList.h"
 #include "WorkFiles.h"
 
 #include <algorithm>

@@ -11,9 +11,11 @@
 // Folder 0 is the root. A folder's subfolders and files are consecutive
 // records; its subfolders are walked before its own files. In folder names
 // '.' becomes 'z' (the root "." is the folder z), and a blank ends a name.
+#include "ExtractContext.h"
 #include "FolderTreeWalk.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cerrno>

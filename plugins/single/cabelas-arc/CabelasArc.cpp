@@ -20,10 +20,15 @@
 // .zdf stays, so REBUILDLBA can run again; it replaces the directory it
 // appended before instead of adding another.
 #include "ArcDirectoryStream.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
+#include "RelinkList.h"
 #include "SectorArithmetic.h"
 #include "WorkFiles.h"
 

@@ -19,11 +19,14 @@
 // order. On rebuild a pack's entries are followed by 'w' fill to 16 bytes,
 // and a sound bank's length is written again.
 #include "EntryExtension.h"
+#include "ExtractContext.h"
 #include "FileLengthField.h"
 #include "HeadBeforeEntries.h"
 #include "Padding.h"
 #include "PathParts.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cctype>

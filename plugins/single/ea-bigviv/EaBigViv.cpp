@@ -14,7 +14,11 @@
 
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
+#include "RebuildContext.h"
+#include "RebuiltFileReading.h"
+#include "RecordAccess.h"
 
 #include <bit>
 #include <limits>
@@ -81,9 +85,7 @@ void StoreLengthAndKeepTable(kelvo::RebuildContext& context, const std::vector<k
 
     if (!lines.empty()) {
         kelvo::InputFile rebuilt;
-        if (!rebuilt.Open(context.TargetPath()))
-            kelvo::Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
-        kelvo::RequireMagic(rebuilt, kMagic);
+        kelvo::OpenRebuiltForWalk(context, rebuilt, kMagic);
         kelvo::RequireDirectoryInHead(context, lines, ReadTable(rebuilt).end);
     }
 

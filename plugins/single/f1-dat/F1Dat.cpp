@@ -19,7 +19,9 @@
 //
 // The block travels in a side table: the list's LbaPos points into that copy,
 // and the patched copy is appended to NEW- with the header pointing at it.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 #include <algorithm>

@@ -16,6 +16,8 @@
 // next entry (a relink list edited by hand) is refused before anything is
 // written.
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cstdio>

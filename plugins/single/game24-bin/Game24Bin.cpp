@@ -13,13 +13,14 @@
 //            +16   A records of 8 bytes: a 24-bit sector, 5 bytes kept
 //   then B * 20 bytes; the payload starts on the sector after this header.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SectorArithmetic.h"
 #include "StepConstants.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,10 +29,6 @@ constexpr std::uint64_t kCountField = 4;
 constexpr std::uint64_t kTableOffset = 8;
 constexpr std::uint64_t kNameField = 8;
 constexpr std::size_t kNameWidth = 32;
-
-// Checked by ExtractWhole, which the runtime's opening (and its magic check)
-// does not reach: a missing file is reported in this format's own words.
-constexpr kelvo::HeaderMagic kMagic = {.bytes = "TOCS"};
 
 constexpr kelvo::RecordField kStartField[] = {{.value = kelvo::ListValue::StartLba, .offset = 4}};
 constexpr kelvo::RecordLayout kRecord = {.size = 40, .fields = kStartField};
@@ -73,19 +70,6 @@ void ListEntries(kelvo::ExtractContext& context)
         context.Entries().Add(std::move(entry));
         PumpMessages();
     }
-}
-
-void ExtractWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)
-{
-    kelvo::RequireChosenFiles(descriptor, arguments, "Code 100a - Error No BigFile Selected ", "");
-    const DerivedFileNames paths = kelvo::DerivePluginFileNames(descriptor, arguments);
-    kelvo::InputFile input;
-    if (!input.Open(paths.mainInput))
-        kelvo::Fail("Code 101 - Error!!! Opening %s", paths.mainInput.c_str());
-    kelvo::ExtractContext context(arguments, paths, input);
-    kelvo::RequireMagic(input, kMagic);
-    ListEntries(context);
-    kelvo::WriteEntryList(context.Entries(), paths, descriptor);
 }
 
 // The moved entry's sector records keep their distances, the first one
@@ -130,11 +114,13 @@ constexpr kelvo::PluginDescriptor kGame24Bin = {
     .bigFileFilter = KELVO_FILTER("GAMEDATA File(*.1|*.BIN)", "*.1;*.BIN"),
     .padding = kPaddingSectorStarts,
     .trailer = {.headerTag = "TOCS Header"},
+    .extract = ListEntries,
+    .inputFailure = "Code 101 - Error!!! Opening ",
+    .magic = {.bytes = "TOCS"},
     .record = kRecord,
     .rebuildLine = WriteEntry,
     .inPlace = {.relinkInputsFirst = true, .newFileFailure = "Code 401 - Error!!! Opening ",
                 .patchesBehindHead = true},
-    .extractWhole = ExtractWhole,
 };
 
 } // namespace

@@ -8,9 +8,10 @@
 //
 // Entries are numbered in table order, listed in data order, and take their
 // extension from their first four bytes.
-#include "FileLengthField.h"
-#include "PluginExports.h"
 #include "ExtensionFromMagic.h"
+#include "FileLengthField.h"
+#include "InputFile.h"
+#include "PluginExports.h"
 
 #include <string>
 

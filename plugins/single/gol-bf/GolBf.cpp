@@ -11,7 +11,12 @@
 // kind each is ("-c" or "-u"), and the rebuild sets the flag again from it.
 #include "ExtensionFromMagic.h"
 #include "LbaIndex.h"
+#include "LinePatching.h"
 #include "PluginExports.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
+#include "RelinkList.h"
 #include "WorkFiles.h"
 
 #include <algorithm>

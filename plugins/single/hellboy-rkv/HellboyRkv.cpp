@@ -16,9 +16,13 @@
 // The table and its names may lie anywhere, also behind the data: there the
 // rebuild carries them to the end of the new file and moves T.
 #include "ByteOrder.h"
+#include "CarriedRegions.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PathParts.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

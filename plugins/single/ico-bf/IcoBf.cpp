@@ -6,6 +6,7 @@
 //                the field), u32 offset, u32 size
 //
 // Names are listed as stored.
+#include "InputFile.h"
 #include "PluginExports.h"
 
 namespace {

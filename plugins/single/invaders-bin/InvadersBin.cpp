@@ -12,7 +12,9 @@
 // The data area's start is taken from the header of the file at hand, so the
 // rebuilt archive's offsets are stored against its own table.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

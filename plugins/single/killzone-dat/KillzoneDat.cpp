@@ -12,9 +12,12 @@
 // Files are named with a counter over the whole walk: "folder\0007-name".
 // A folder whose children would start at or past the area's end is skipped.
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "FolderTreeWalk.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

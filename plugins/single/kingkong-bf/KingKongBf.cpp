@@ -2,6 +2,7 @@
 // header, always scrambled, name records of 88 bytes and the offset table
 // at 68. Its directory always travels in the descrambled side table.
 #include "BfArchive.h"
+#include "ExtractContext.h"
 
 namespace {
 

@@ -21,8 +21,11 @@
 // writes the new offset, plain size and stored size into the record; a stored
 // entry gets its stored size in both.
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "PackedName.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

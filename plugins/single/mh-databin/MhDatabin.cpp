@@ -5,8 +5,11 @@
 // Entries are named by number, the extension guessed from their first bytes.
 #include "ByteOrder.h"
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SectorArithmetic.h"
 #include "StepConstants.h"
 

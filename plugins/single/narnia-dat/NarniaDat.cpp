@@ -15,8 +15,10 @@
 // Entry k takes name parts up to its first flagged one and is listed as
 // "%04d-<that part>"; the last entry takes the very last part. The table
 // travels in a side table "<big name>-fat" and is appended to NEW-.
+#include "ExtractContext.h"
 #include "HeadBeforeEntries.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 #include <algorithm>

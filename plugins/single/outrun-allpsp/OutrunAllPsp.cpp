@@ -7,8 +7,10 @@
 // Entries are listed in data order and named by table index and first bytes;
 // an executable behind a ~SCE header keeps the module name of the ~PSP
 // header that follows it (NUL-terminated at +74).
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cstring>

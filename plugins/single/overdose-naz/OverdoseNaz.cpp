@@ -23,7 +23,10 @@
 // directory offset pointing at it.
 #include "ByteOrder.h"
 #include "EntryExtension.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 namespace {

@@ -20,7 +20,11 @@
 #include "ChainLoopGuard.h"
 #include "DirectoryInHead.h"
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
+#include "RebuildContext.h"
+#include "RebuiltFileReading.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>
@@ -151,9 +155,7 @@ void KeepTableInHead(kelvo::RebuildContext& context, const std::vector<kelvo::Re
     if (lines.empty())
         return;
     kelvo::InputFile rebuilt;
-    if (!rebuilt.Open(context.TargetPath()))
-        kelvo::Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
-    kelvo::RequireMagic(rebuilt, kMagic);
+    kelvo::OpenRebuiltForWalk(context, rebuilt, kMagic);
     kelvo::RequireDirectoryInHead(context, lines, ReadTable(rebuilt).end);
 }
 

@@ -17,7 +17,11 @@
 #include "BinaryFile.h"
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
+#include "PluginFileNames.h"
+#include "RebuildContext.h"
+#include "RelinkList.h"
 #include "WorkFiles.h"
 
 #include <cerrno>

@@ -14,8 +14,10 @@
 #include "Padding.h"
 #include "PluginExports.h"
 
+#include "ExtractContext.h"
 #include "FileLengthField.h"
 #include "MessagePump.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cstdio>

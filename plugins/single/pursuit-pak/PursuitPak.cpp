@@ -4,6 +4,7 @@
 //   +4    u32 entry count N
 //   +140  N records: u32 offset, u32 size, u32 (kept), u32 name offset
 //         into the name area at 140 + 16 * N
+#include "InputFile.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -12,7 +12,9 @@
 // Rebuild File does not carry a directory behind the data, so it travels in
 // a side table: the list's LbaPos points into that copy, and the patched
 // copy is appended to NEW- with the header's position pointing at it.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 namespace {

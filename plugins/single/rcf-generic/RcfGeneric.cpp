@@ -10,7 +10,9 @@
 // The k-th name belongs to the entry with the k-th smallest offset. The name
 // directory may also lie behind the data: the rebuild then carries it to the
 // new end and moves D.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

@@ -18,7 +18,9 @@
 // and points the locator at the newest copy.
 #include "ByteOrder.h"
 #include "EntryExtension.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 #include <algorithm>

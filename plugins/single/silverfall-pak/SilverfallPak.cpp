@@ -12,8 +12,10 @@
 // extension from their first four bytes. The table travels in a side table
 // "<big name>-tmp.tbl" and is appended to NEW-, the header pointing at it.
 #include "EntryExtension.h"
+#include "ExtractContext.h"
 #include "HeadBeforeEntries.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 #include <algorithm>

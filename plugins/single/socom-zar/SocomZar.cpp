@@ -14,8 +14,10 @@
 // record points at its name on its own, so names that lie behind the data
 // cannot be moved by one word: the rebuild refuses such an archive.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

@@ -9,8 +9,11 @@
 //
 // A name area behind the data is carried to the new end by the rebuild, and
 // B moved.
+#include "CarriedRegions.h"
+#include "ExtractContext.h"
 #include "FileLengthField.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 

@@ -12,8 +12,12 @@
 // one, and the closing offset from the rebuilt file's length.
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RebuiltFileReading.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,8 +83,7 @@ void ListEntries(kelvo::ExtractContext& context)
 void WriteClosingOffset(kelvo::RebuildContext& context, const std::vector<kelvo::RelinkLine>& lines)
 {
     kelvo::InputFile hog;
-    if (!hog.Open(context.TargetPath()))
-        kelvo::Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
+    kelvo::OpenRebuiltForWalk(context, hog, {});
     const HogDirectory directory = ReadDirectory(hog);
     std::uint64_t namesEnd = directory.names;
     for (std::uint32_t i = 0; i < directory.count; ++i)

@@ -19,7 +19,10 @@
 // listed in the order of their data.
 #include "ByteOrder.h"
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 

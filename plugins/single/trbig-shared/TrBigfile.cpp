@@ -1,6 +1,8 @@
 #include "TrBigfile.h"
 
+#include "ExtractContext.h"
 #include "MessagePump.h"
+#include "RecordAccess.h"
 
 namespace kelvo::trbig {
 

@@ -10,6 +10,7 @@
 // record, and each names its entries its own way.
 #pragma once
 
+#include "ExtractContext.h"
 #include "PluginExports.h"
 #include "StepConstants.h"
 

@@ -9,8 +9,10 @@
 // The archive's kind is a letter in its own file name: the sixth character
 // from the end, the second before the dot of "xxDx.PAK". Sound archives (D) store each entry's name at
 // its data + 32; the others are numbered, with extensions by kind and index.
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <string>
 

@@ -16,7 +16,9 @@
 // the header's TS pointing at it. Sizes follow from the starts, so only the
 // starts are written.
 #include "ExtensionFromMagic.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 namespace {

@@ -16,8 +16,10 @@
 // next one behind the previous one's sectors, the layout Rebuild File makes
 // from the list. So a rebuild writes only sizes and sector counts.
 // Entries are listed as "root\name", the root with ':' as '$'.
+#include "ExtractContext.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 

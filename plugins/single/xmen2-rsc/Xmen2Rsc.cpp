@@ -4,6 +4,7 @@
 //   +4 + 64i    u32 offset, u32 size, name (NUL-terminated, inside the record)
 //
 // A blank ends a name.
+#include "InputFile.h"
 #include "PluginExports.h"
 
 #include <algorithm>

@@ -1,8 +1,12 @@
 #include "ZapArchive.h"
 
 #include "DirectoryInHead.h"
+#include "ExtractContext.h"
 #include "MessagePump.h"
 #include "Padding.h"
+#include "RebuildContext.h"
+#include "RebuiltFileReading.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <limits>
@@ -89,9 +93,7 @@ void CheckRebuiltStarts(RebuildContext& context, const std::vector<RelinkLine>& 
         return;
     // The head of the rebuilt file still holds the original records.
     InputFile rebuilt;
-    if (!rebuilt.Open(context.TargetPath()))
-        Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
-    RequireMagic(rebuilt, kMagic);
+    OpenRebuiltForWalk(context, rebuilt, kMagic);
     const ZapRecords records = ReadRecords(rebuilt, units);
     RequireDirectoryInHead(context, lines, records.end);
 

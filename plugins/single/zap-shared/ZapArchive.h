@@ -19,7 +19,9 @@
 // anything is patched.
 #pragma once
 
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
 
 #include <cstdint>
 #include <string>

@@ -17,9 +17,12 @@
 // Z, so Rebuild File keeps a Z-byte head, and REBUILDLBA writes the patched
 // copy over it.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "HeadBeforeEntries.h"
 #include "Padding.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "SideTable.h"
 
 #include <algorithm>

@@ -10,8 +10,10 @@
 //
 // The header and the table must lie before the first entry: Rebuild File
 // keeps only those bytes, and REBUILDLBA patches them there.
+#include "ExtractContext.h"
 #include "HeadBeforeEntries.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

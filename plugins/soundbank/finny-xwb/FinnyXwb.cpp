@@ -10,7 +10,10 @@
 //
 // The rebuild patches the first eight bytes of each record in a NEW- copy of
 // the XWH; the rest of the records and the names stay as they were.
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "PluginFileNames.h"
+#include "RecordAccess.h"
 
 namespace {
 

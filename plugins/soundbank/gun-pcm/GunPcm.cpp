@@ -12,6 +12,8 @@
 // file's last character, so parts from 10 on have no file it could open.
 // The rebuilt WAD holds every entry, so the rebuild moves each one into part 0.
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 // data lists as size 0 and keeps its marker when it still has none after the
 // rebuild, so the game goes on seeing an empty slot.
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <span>
 

@@ -12,8 +12,11 @@
 // sound data of that entry to be silenced (zeroed) in the rebuilt bank.
 #include "PluginExports.h"
 
+#include "ExtractContext.h"
 #include "LbaIndex.h"
 #include "MessagePump.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <string>

@@ -12,7 +12,9 @@
 //
 // The next record follows the name field. REBUILDLBA patches a fresh copy of
 // the FAT: the offset and size at each line's LbaPos (the record's +4).
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 

@@ -15,7 +15,9 @@
 // chain without its end record stops at the end of the header.
 #include "PluginExports.h"
 
+#include "ExtractContext.h"
 #include "MessagePump.h"
+#include "RecordAccess.h"
 
 #include <string>
 

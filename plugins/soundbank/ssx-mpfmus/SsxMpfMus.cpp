@@ -12,7 +12,9 @@
 // every rebuilt start has an exact stored value.
 #include "PluginExports.h"
 
+#include "ExtractContext.h"
 #include "MessagePump.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,6 +11,7 @@
 // keeps only those bytes, and REBUILDLBA patches them there.
 #include "ByteOrder.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
 
 #include <algorithm>
 #include <limits>

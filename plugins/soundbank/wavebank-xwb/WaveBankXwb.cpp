@@ -19,7 +19,10 @@
 // and the wave data's new length. Rebuild File keeps the bank up to its first
 // entry, so the header and both tables must lie before the wave data.
 #include "ByteOrder.h"
+#include "ExtractContext.h"
 #include "PluginExports.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 //
 // Its alignment comes from KELVO_TEST_PADDING (2048 when unset), so one
 // module serves every alignment the tests need.
+#include "ExtractContext.h"
 #include "PluginExports.h"
 
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "RebuildLba.h"
 #include "ErrorCodeRecord.h"
 
+#include "ExtractContext.h"
 #include "FixtureBytes.h"
 #include "ScratchFolder.h"
 

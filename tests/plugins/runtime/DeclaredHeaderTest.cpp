@@ -9,6 +9,7 @@
 #include "PluginFailure.h"
 
 #include "FixtureBytes.h"
+#include "MagicCheck.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "ExtractLba.h"
 #include "ErrorCodeRecord.h"
 
+#include "ExtractContext.h"
 #include "FixtureBytes.h"
 #include "ScratchFolder.h"
 

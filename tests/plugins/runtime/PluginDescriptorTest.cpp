@@ -1,5 +1,6 @@
 // Hooks that exclude each other: the export macros refuse a descriptor that
 // sets two of them, so these are checked where the compiler sees them.
+#include "ExtractContext.h"
 #include "PluginDescriptor.h"
 #include "SideTable.h"
 

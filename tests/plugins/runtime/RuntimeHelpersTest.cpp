@@ -6,6 +6,8 @@
 #include "RebuildLba.h"
 
 #include "FixtureBytes.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,10 @@
 #include "RebuildLba.h"
 #include "SideTable.h"
 
+#include "ExtractContext.h"
 #include "FixtureBytes.h"
+#include "RebuildContext.h"
+#include "RecordAccess.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>

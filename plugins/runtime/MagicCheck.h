@@ -1,23 +1,13 @@
-// The bytes a format's file starts with (or holds at a fixed place), declared
-// once in the descriptor: EXTRACTLBA checks them before the walk runs, and a
-// rebuild that reads its file again checks the same declaration.
+// Checks a file against a format's declared magic (HeaderMagic.h).
 #pragma once
 
+#include "HeaderMagic.h"
 #include "InputFile.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace kelvo {
-
-struct HeaderMagic {
-    std::uint64_t offset = 0;
-    std::string_view bytes;  // empty: the format has no magic
-
-    constexpr bool Declared() const { return !bytes.empty(); }
-};
 
 // Ends the call with "Code 101a - invalid file header" and the file's path
 // unless the file holds the magic.

@@ -1,18 +1,20 @@
 // Everything a format plug-in declares about itself, once: the texts and
 // numbers its exports return, its trailer, and the format's own walk and
-// patch. PluginExports.h turns a descriptor into the exports.
+// patch. Only the plain vocabulary lives in this folder; the engines that
+// act on it (ExtractLba, RebuildLba and their helpers) stand above it.
+// PluginExports.h turns a descriptor into the exports.
 #pragma once
 
 #include "FileNames.h"
-#include "FixedTableWalk.h"
+#include "FixedTable.h"
 #include "HeaderMagic.h"
+#include "PluginArguments.h"
 #include "PluginContract.h"
 #include "PointedRegion.h"
 #include "RecordLayout.h"
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace kelvo {
@@ -21,14 +23,6 @@ class ExtractContext;
 class RebuildContext;
 struct RelinkLine;
 struct SideTableRule;
-
-// The four strings every working export receives. Folders end with '/'.
-struct PluginArguments {
-    std::string bigFolder;
-    std::string bigName;
-    std::string tableFolder;
-    std::string tableName;
-};
 
 // How REBUILDLBA treats the copy of the table file of a two-file format.
 enum class TableCopy {
@@ -73,6 +67,8 @@ struct PluginDescriptor {
 
     // The format's walk: reads the directory and adds the entries.
     void (*extract)(ExtractContext& context) = nullptr;
+    // Reports a main input that cannot be opened; its path follows.
+    const char* inputFailure = "Code 101 - Error Opening ";
     // The bytes the main input must hold, checked before the walk runs.
     HeaderMagic magic = {};
     // Bytes from the start that the rebuild keeps and patches (header words
@@ -124,16 +120,5 @@ struct PluginDescriptor {
 // The open-dialog filter of most formats: description, pattern, then all files.
 #define KELVO_FILTER(description, pattern) \
     description "\1" pattern "\1" "All files (*.*)" "\1" "*.*" "\1"
-
-// File names of one call, by open mode and list suffix.
-DerivedFileNames DerivePluginFileNames(const PluginDescriptor& descriptor, const PluginArguments& arguments);
-
-// Ends the call with noBigFile when no big file was chosen, and with
-// noTableFile when a two-file format has no table file.
-void RequireChosenFiles(const PluginDescriptor& descriptor, const PluginArguments& arguments,
-                        const char* noBigFile, const char* noTableFile);
-
-// The list suffix the trailer declares ("-LBA.TXT" when it declares none).
-std::string ListSuffixOf(const PluginDescriptor& descriptor);
 
 } // namespace kelvo

@@ -1,4 +1,4 @@
-#include "HeaderMagic.h"
+#include "MagicCheck.h"
 
 #include "PluginFailure.h"
 

@@ -1,8 +1,6 @@
-#include "PointedRegion.h"
+#include "CarriedRegions.h"
 
-#include "PluginDescriptor.h"
 #include "PluginFailure.h"
-#include "RebuildLba.h"
 
 #include "ByteOrder.h"
 #include "StepConstants.h"

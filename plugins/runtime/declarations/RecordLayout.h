@@ -2,7 +2,7 @@
 // each field holds, where, how wide, in which byte order and unit, and how a
 // new value is stored. EXTRACTLBA reads a record through it and REBUILDLBA
 // writes the relink list's values back through the same declaration, so the
-// two never disagree about a field.
+// two never disagree about a field (RecordAccess.h).
 //
 //   constexpr kelvo::RecordField kFields[] = {
 //       {.value = kelvo::ListValue::StartLba, .offset = 0, .unit = 2048, .fit = kelvo::Fit::WholeUnits},
@@ -12,17 +12,12 @@
 #pragma once
 
 #include "ByteOrder.h"
-#include "InputFile.h"
-#include "LbaList.h"
 
 #include <bit>
 #include <cstdint>
 #include <span>
 
 namespace kelvo {
-
-class RebuildContext;
-struct RelinkLine;
 
 // The list columns a field can hold.
 enum class ListValue { StartLba, FileSize, FileId, HashString };
@@ -86,29 +81,6 @@ struct RecordLayout {
     std::span<const RecordField> fields;
     std::uint32_t lbaPos = 0;                 // where the list's LbaPos points, from the record's first byte
 };
-
-// The list values of the record at recordOffset, with LbaPos. A value or
-// position beyond what a 32-bit list column holds is refused (Code 101o);
-// entryNumber names the entry in that message.
-LbaListEntry ReadRecord(InputFile& file, std::uint64_t recordOffset, const RecordLayout& layout,
-                        std::uint64_t entryNumber);
-
-// A place in a file as the list's 32-bit LbaPos column (Code 101o beyond it).
-std::uint32_t ListPosition(const InputFile& file, std::uint64_t offset);
-
-// Writes one relink line's values into the record its LbaPos points into.
-// Every value is checked first: off a unit boundary (Code 408s), too large
-// for its field (Code 408).
-void WriteRecord(RebuildContext& context, const RelinkLine& line, const RecordLayout& layout);
-
-// The base a field counts from, read from the file being listed or from the
-// target as this call has patched it so far.
-std::uint64_t ReadDataBase(InputFile& file, const DataBase& base);
-std::uint64_t ReadDataBase(RebuildContext& context, const DataBase& base);
-
-// A new start as an offset from a data area that begins at dataBase; a start
-// before the data area is refused (Code 408).
-std::uint32_t StartFromDataBase(const RebuildContext& context, const RelinkLine& line, std::uint64_t dataBase);
 
 // The most common record: u32 start and u32 size in bytes, LbaPos on the start.
 inline constexpr RecordField kStartAndSizeFields[] = {

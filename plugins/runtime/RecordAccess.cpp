@@ -1,9 +1,9 @@
-#include "RecordLayout.h"
+#include "RecordAccess.h"
 
 #include "ByteOrder.h"
 #include "Padding.h"
 #include "PluginFailure.h"
-#include "RebuildLba.h"
+#include "RebuildContext.h"
 
 #include <bit>
 #include <functional>

@@ -4,7 +4,7 @@
 // would be lost. A format declares such regions next to its record layout;
 // REBUILDLBA carries each one that lies outside the head to the end of the
 // rebuilt file and patches the word that points at it, or refuses before
-// anything is written. A format whose regions always lie in the head
+// anything is written (CarriedRegions.h). A format whose regions always lie in the head
 // declares nothing.
 //
 //   constexpr kelvo::PointedRegion kRegions[] = {
@@ -12,19 +12,13 @@
 //   };
 #pragma once
 
-#include "InputFile.h"
-
 #include <bit>
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <vector>
 
 namespace kelvo {
 
-class RebuildContext;
-struct PluginDescriptor;
-struct RelinkLine;
+class InputFile;
 
 // A number the header holds at a fixed place.
 struct HeaderWord {
@@ -51,19 +45,5 @@ struct PointedRegion {
     // no one word to move it by: it is found whole and refused outside the head.
     RegionSpan (*locate)(InputFile& file) = nullptr;
 };
-
-// Where a name area ends whose names the table's records point at, each by
-// a u32 LE offset from base at nameField of its record: past the NUL of the
-// name that ends last (at most the file's end).
-std::uint64_t EndOfRecordNames(InputFile& file, std::uint64_t base, std::uint64_t table, std::uint32_t count,
-                               std::uint32_t recordSize, std::uint32_t nameField = 0);
-
-// Before the lines are patched: carries every declared region that lies
-// outside the rebuilt file's head to its end and patches its start word, or
-// refuses (Code 408r). Patches then keep to the head and the carried regions
-// (Code 408h), whether the format declares regions or not, unless it
-// patches behind the head on purpose.
-void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& context,
-                        const std::vector<RelinkLine>& lines);
 
 } // namespace kelvo
