@@ -4,7 +4,6 @@
 #include "RebuiltHead.h"
 #include "StepConstants.h"
 
-
 namespace kelvo {
 
 namespace {
