@@ -119,7 +119,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const DerivedFileNames& paths = context.Paths();
     kelvo::InputFile pk2;
     if (!pk2.Open(paths.bigFile))
-        kelvo::Fail("Code 101a - Error Opening %s", paths.bigFile.c_str());
+        kelvo::FailOpening("Code 101a - Error Opening %s", paths.bigFile, pk2.Problem());
     const std::uint32_t base = pk2.U32LE(kBaseField);
     if (!IsFirstPart(context.Arguments().bigName))
         kelvo::Fail("Code 101a - invalid bigfile %s", paths.bigFile.c_str());
