@@ -96,8 +96,8 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 int CountColumns(const DerivedFileNames& paths, bool& empty)
 {
     LbaListReader reader;
-    if (!reader.Open(paths.relinkList))
-        kelvo::Fail("Code 403 - Error Opening %s", paths.relinkList.c_str());
+    if (WorkFileProblem problem; !reader.Open(paths.relinkList, &problem))
+        kelvo::FailOpening("Code 403 - Error Opening %s", paths.relinkList, problem);
     std::string first;
     empty = !reader.NextLine(first);
     if (reader.Failed())

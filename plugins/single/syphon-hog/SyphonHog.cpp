@@ -80,7 +80,7 @@ void WriteClosingOffset(kelvo::RebuildContext& context, const std::vector<kelvo:
 {
     kelvo::InputFile hog;
     if (!hog.Open(context.TargetPath()))
-        kelvo::Fail("Code 401 - Error Opening %s", context.TargetPath().c_str());
+        kelvo::FailOpening("Code 401 - Error Opening %s", context.TargetPath(), hog.Problem());
     const HogDirectory directory = ReadDirectory(hog);
     std::uint64_t namesEnd = directory.names;
     for (std::uint32_t i = 0; i < directory.count; ++i)
