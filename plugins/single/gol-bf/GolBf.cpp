@@ -132,6 +132,7 @@ void RebuildWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
     lines.erase(unnamed, lines.end());
 
     kelvo::RebuildContext context(arguments, paths, target, size);
+    context.KeepPatchesInHead(kelvo::RebuiltHeadOf(lines, descriptor.padding, size));
     kelvo::PatchAllLines(descriptor, context, lines);
     if (!target.Close())
         kelvo::Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));

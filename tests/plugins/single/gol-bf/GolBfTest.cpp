@@ -137,6 +137,16 @@ TEST_F(GolBf, APositionBeforeARecordsStartIsRefusedAndTheMagicKept)
     EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
 }
 
+// The rebuilt file keeps only the head before the first entry's data: a
+// position edited to point past it would patch that data.
+TEST_F(GolBf, APositionInsideEntryDataIsRefusedBeforeAnyWrite)
+{
+    const std::string original = Listed();
+    dir.Write("GAME.BF-relink-LBA.TXT", "00000100|00000BBC|00000200|file000000-u.at3\r\n");
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BF").message.substr(0, 10), "Code 408h ");
+    EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
+}
+
 TEST_F(GolBf, ARelinkListThatIsNoFileIsRefusedWithTheReason)
 {
     const std::string original = Listed();
