@@ -65,6 +65,16 @@ void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const ScratchFolde
     }
 }
 
+void ExpectEntryInsideHeaderRefused(const PluginUnderTest& plugin, const ScratchFolder& dir, const std::string& name,
+                                    const std::string& bytes)
+{
+    dir.Write(name, bytes);
+    const std::string message = plugin.ExtractLba(dir.Path(), name).message;
+    EXPECT_EQ(message.rfind("Code 101h - Error!!! " + dir.File(name) + ": entry ", 0), 0u) << message;
+    EXPECT_NE(message.find(", inside the header, "), std::string::npos) << message;
+    EXPECT_FALSE(dir.Exists(name + plugin.ListSuffix()));
+}
+
 void ExpectPairedStepFailures(const PluginUnderTest& plugin, const ScratchFolder& dir, const PairedNames& names)
 {
     const std::string& d = dir.Path();

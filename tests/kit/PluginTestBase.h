@@ -66,6 +66,12 @@ inline void ExpectDamagedFilesRefused(const PluginUnderTest& plugin, const Scrat
     ExpectDamagedFilesRefused(plugin, dir, name, std::span<const std::string>(damaged.begin(), damaged.size()));
 }
 
+// A one-file plug-in's big file, written under name, whose entry starts
+// inside the header the rebuild keeps: listing it fails with "Code 101h"
+// naming that file, and no list is written.
+void ExpectEntryInsideHeaderRefused(const PluginUnderTest& plugin, const ScratchFolder& dir, const std::string& name,
+                                    const std::string& bytes);
+
 // How often Rebuild LBA runs on the same NEW- file.
 enum class Rebuilds { Once = 1, Twice = 2 };
 

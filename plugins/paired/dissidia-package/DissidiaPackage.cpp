@@ -48,7 +48,7 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile& info = context.Input();
     kelvo::InputFile package;
     if (!package.Open(context.Paths().bigFile))
-        kelvo::Fail("Code 104 - Error Opening %s", context.Paths().bigFile.c_str());
+        kelvo::FailOpening("Code 104 - Error Opening %s", context.Paths().bigFile, package.Problem());
 
     const std::uint32_t count = info.U32LE(kCountField);
     info.CheckTable(kTableOffset, count, kRecord.size, "the entry table");

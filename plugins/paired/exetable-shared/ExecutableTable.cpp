@@ -23,7 +23,7 @@ std::size_t RequireBuild(InputFile& exe, std::span<const std::string_view> build
 void OpenDataFile(InputFile& big, const DerivedFileNames& paths)
 {
     if (!big.Open(paths.bigFile))
-        Fail("Code 104 - Error Opening %s", paths.bigFile.c_str());
+        FailOpening("Code 104 - Error Opening %s", paths.bigFile, big.Problem());
 }
 
 const char* ExtensionAt(InputFile& big, std::uint32_t start, MagicTable table)

@@ -208,14 +208,15 @@ void MoveEntriesAndWriteLines(kelvo::RebuildContext& context, const std::vector<
                     context.Paths().newPatched.c_str());
 
     std::vector<MovedFile> moved;
-    std::uint64_t headSectors = UINT64_MAX;
+    // Empty folders keep their starts, so only data bounds the kept head.
+    const std::uint64_t headSectors =
+        kelvo::SectorsFor(kelvo::RebuiltHeadOf(lines, kPaddingSectorStarts, context.TargetSize()));
     for (const kelvo::RelinkLine& line : lines) {
         const std::uint64_t j = (line.values.lbaPos - kEntryTable) / kEntry.size;
         const std::int64_t oldStart = shape.FromFileStart(kelvo::LoadLE32(entryAt(j)));
         const std::uint32_t oldSize = context.TargetU32LE(shape.FileRecordAt(fileRecordOf[j]) + 4);
         moved.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(oldStart, 0)),
                          kelvo::SectorsFor(oldSize), line.values.startLba});
-        headSectors = std::min<std::uint64_t>(headSectors, line.values.startLba);
     }
     for (std::uint64_t j = 0; j < shape.entries; ++j) {
         unsigned char* entry = entryAt(j);
@@ -240,7 +241,7 @@ constexpr kelvo::PluginDescriptor kGame24Toc = {
     .displayName = "PS2 24 GAMEDATA Group TOC *.TOC",
     .bigFileFilter = KELVO_FILTER("GAMEDATA TOC File(*.TOC)", "*.TOC"),
     .tableFileFilter = KELVO_FILTER("TOC File(*.TOC)", "*.TOC"),
-    .padding = 1,
+    .padding = kPaddingSectorStarts,
     .openMode = kOpenModeTableNamesLists,
     .trailer = {.headerTag = "TOC0 Header", .bigFileExtension = ".toc", .tableFileExtension = ".toc"},
     .extract = ListEntries,

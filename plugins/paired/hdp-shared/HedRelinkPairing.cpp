@@ -4,6 +4,7 @@
 #include "FileLookup.h"
 #include "OutputFile.h"
 #include "PluginFailure.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,8 +29,8 @@ std::string HedRelinkListPath(const PluginArguments& arguments)
 std::vector<LbaListEntry> ReadHedRelinkList(const std::string& path)
 {
     LbaListReader reader;
-    if (!reader.Open(path))
-        Fail("Code 102a - Error Opening %s", path.c_str());
+    if (WorkFileProblem problem; !reader.Open(path, &problem))
+        FailOpening("Code 102a - Error Opening %s", path, problem);
     std::vector<LbaListEntry> entries;
     std::string line;
     while (reader.NextLine(line)) {

@@ -86,7 +86,7 @@ void ListEntries(kelvo::ExtractContext& context)
     kelvo::InputFile& ind = context.Input();
     kelvo::InputFile arc;
     if (!arc.Open(paths.bigFile))
-        kelvo::Fail("Code 101a - Error Opening %s", paths.bigFile.c_str());
+        kelvo::FailOpening("Code 101a - Error Opening %s", paths.bigFile, arc.Problem());
 
     const Section& section = SectionOf(paths, context.Arguments().bigName);
     CheckSectionName(ind, section);

@@ -90,7 +90,7 @@ void MakeSideTable(kelvo::InputFile& table, const Directory& directory, const De
     kelvo::InputFile* source = &table;
     if (FileExists(paths.newPatched)) {
         if (!rebuilt.Open(paths.newPatched))
-            kelvo::Fail("Code 105 - Error Opening %s", paths.newPatched.c_str());
+            kelvo::FailOpening("Code 105 - Error Opening %s", paths.newPatched, rebuilt.Problem());
         if (!rebuilt.Matches(kMagic.offset, kMagic.bytes) || rebuilt.Size() < directory.HeadSize() ||
             rebuilt.U32LE(8) != directory.records || rebuilt.U32LE(12) != directory.first ||
             rebuilt.U32LE(16) != directory.length)
@@ -130,7 +130,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const DerivedFileNames& paths = context.Paths();
     kelvo::InputFile big;
     if (!big.Open(paths.bigFile))
-        kelvo::Fail("Code 102a - Error Opening %s", paths.bigFile.c_str());
+        kelvo::FailOpening("Code 102a - Error Opening %s", paths.bigFile, big.Problem());
     const std::uint16_t half = big.U16LE(kSelectorField);
     const Directory directory = ReadDirectory(table);
     MakeSideTable(table, directory, paths);

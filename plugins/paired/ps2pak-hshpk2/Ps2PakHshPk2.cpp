@@ -124,7 +124,7 @@ void ListEntries(kelvo::ExtractContext& context)
     const DerivedFileNames& paths = context.Paths();
     kelvo::InputFile pk2;
     if (!pk2.Open(paths.bigFile))
-        kelvo::Fail("Code 101a - Error Opening %s", paths.bigFile.c_str());
+        kelvo::FailOpening("Code 101a - Error Opening %s", paths.bigFile, pk2.Problem());
     const std::uint32_t base = pk2.U32LE(kBaseField);
     if (!IsFirstPart(context.Arguments().bigName))
         kelvo::Fail("Code 101a - invalid bigfile %s", paths.bigFile.c_str());
@@ -152,14 +152,6 @@ void ListEntries(kelvo::ExtractContext& context)
                     "not belong together",
                     paths.bigFile.c_str(), records, lines.size(), hsh.Path().c_str());
     context.Entries().SetMultiPartRecord(kMultiPartWord);
-}
-
-std::uint32_t PartZeroU32(BinaryFile& pk2, const std::string& path, std::uint64_t offset)
-{
-    unsigned char bytes[4];
-    if (!pk2.ReadAt(offset, bytes, sizeof bytes))
-        kelvo::Fail("Code 405r - Error Reading %s: %s", path.c_str(), std::strerror(errno));
-    return kelvo::LoadLE32(bytes);
 }
 
 // The new HSH line of a relink line: every entry now lies in part 0.
@@ -195,12 +187,12 @@ void RebuildPartZero(const kelvo::PluginDescriptor& descriptor, const kelvo::Plu
                     paths.relinkList.c_str(), lines.size(), static_cast<unsigned long long>(entries));
     if (pk2Size < kTableOffset)
         kelvo::Fail("Code 405t - Error!!! %s ends before its table", pk2Path.c_str());
-    const std::uint32_t records = PartZeroU32(pk2, pk2Path, 0);
+    kelvo::RebuildContext context(arguments, paths, pk2, pk2Size, &pk2Path);
+    const std::uint32_t records = context.TargetU32LE(0);
     if (records != lines.size())
         kelvo::Fail("Code 405n - Error!!! the table of %s holds %u records for the %zu lines of the HSH file",
                     pk2Path.c_str(), records, lines.size());
 
-    kelvo::RebuildContext context(arguments, paths, pk2, pk2Size, &pk2Path);
     context.KeepPatchesInHead(kelvo::RebuiltHeadOf(lines, descriptor.padding, pk2Size));
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {

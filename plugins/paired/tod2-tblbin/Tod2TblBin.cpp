@@ -55,7 +55,7 @@ void ListEntries(kelvo::ExtractContext& context)
         kelvo::FailDamaged(tbl.Path(), "it ends inside the word after its last 8-byte record");
     kelvo::InputFile bin;
     if (!bin.Open(context.Paths().bigFile))
-        kelvo::Fail("Code 104 - Error Opening %s", context.Paths().bigFile.c_str());
+        kelvo::FailOpening("Code 104 - Error Opening %s", context.Paths().bigFile, bin.Problem());
 
     for (std::uint64_t i = 0; i < records; ++i) {
         const std::uint64_t record = kRecord.size * i;

@@ -101,8 +101,8 @@ void WriteEntry(kelvo::RebuildContext& context, const kelvo::RelinkLine& line)
 int CountColumns(const DerivedFileNames& paths, bool& empty)
 {
     LbaListReader reader;
-    if (!reader.Open(paths.relinkList))
-        kelvo::Fail("Code 403 - Error Opening %s", paths.relinkList.c_str());
+    if (WorkFileProblem problem; !reader.Open(paths.relinkList, &problem))
+        kelvo::FailOpening("Code 403 - Error Opening %s", paths.relinkList, problem);
     std::string first;
     empty = !reader.NextLine(first);
     if (reader.Failed())
@@ -137,6 +137,7 @@ void RebuildWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
     lines.erase(unnamed, lines.end());
 
     kelvo::RebuildContext context(arguments, paths, target, size);
+    context.KeepPatchesInHead(kelvo::RebuiltHeadOf(lines, descriptor.padding, size));
     kelvo::PatchAllLines(descriptor, context, lines);
     if (!target.Close())
         kelvo::Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));

@@ -116,7 +116,7 @@ void RelinkPackedEntries(kelvo::RebuildContext& context, const std::vector<kelvo
 {
     kelvo::InputFile rkv;
     if (!rkv.Open(context.Paths().bigFile))
-        kelvo::Fail("Code 301 - Error Opening %s", context.Paths().bigFile.c_str());
+        kelvo::FailOpening("Code 301 - Error Opening %s", context.Paths().bigFile, rkv.Problem());
     const std::vector<RkvEntry> entries = ReadEntries(rkv);
 
     std::unordered_map<std::uint32_t, std::size_t> byPosition;

@@ -54,7 +54,7 @@ void ListStreams(kelvo::ExtractContext& context)
     kelvo::InputFile& mpf = context.Input();
     kelvo::InputFile mus;
     if (!mus.Open(context.Paths().bigFile))
-        kelvo::Fail("Code 100 - Error Opening %s", context.Paths().bigFile.c_str());
+        kelvo::FailOpening("Code 100 - Error Opening %s", context.Paths().bigFile, mus.Problem());
 
     const std::uint32_t first = mpf.U32LE(kFirstEntryField);
     // E before T wraps to a count no table holds, and is refused here.

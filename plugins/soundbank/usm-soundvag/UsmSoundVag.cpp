@@ -13,7 +13,6 @@
 #include "PluginExports.h"
 #include "RebuildContext.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,6 +22,7 @@ constexpr std::uint64_t kDataLengthField = 28;
 constexpr std::uint64_t kTagOffset = 32;
 constexpr std::uint64_t kCountField = 64;
 constexpr std::uint64_t kTableOffset = 264;
+constexpr int kPadding = 2048;  // streams align to 2048 bytes; starts are in bytes
 
 constexpr kelvo::RecordField kFields[] = {
     {.value = kelvo::ListValue::FileSize, .offset = 0},
@@ -43,9 +43,8 @@ void StoreStreamData(kelvo::RebuildContext& context, const std::vector<kelvo::Re
     if (context.TargetSize() < kDataLengthField + 4)
         kelvo::Fail("Code 401t - Error!!! %s ends before the stream-data fields of its header",
                     context.TargetPath().c_str());
-    std::uint64_t dataStart = context.TargetSize();
-    for (const kelvo::RelinkLine& line : lines)
-        dataStart = std::min<std::uint64_t>(dataStart, line.values.startLba);
+    // Empty streams may keep a start inside the head; only data bounds it.
+    const std::uint64_t dataStart = kelvo::RebuiltHeadOf(lines, kPadding, context.TargetSize());
     const std::uint64_t dataLength = context.TargetSize() - dataStart;
     if (dataLength > std::numeric_limits<std::uint32_t>::max())
         kelvo::Fail("Code 408 - Error!!! the stream data of %s is %llu bytes long, more than its header's 32-bit "
@@ -61,6 +60,7 @@ void StoreStreamData(kelvo::RebuildContext& context, const std::vector<kelvo::Re
 constexpr kelvo::PluginDescriptor kUsmSoundVag = {
     .displayName = "PS2 Ultimate Spider Man SOUND *.VAG",
     .bigFileFilter = KELVO_FILTER("VAG File(*.VAG)", "*VOICE_EN.VAG;*MUSIC.VAG;*SCENE_EN.VAG;*MISC_EN.VAG;*SFX.VAG"),
+    .padding = kPadding,
     .trailer = {.headerTag = "STREAMS Header"},
     .magic = {.offset = kTagOffset, .bytes = "STREAMS"},
     .table = &kTable,

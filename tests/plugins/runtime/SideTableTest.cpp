@@ -60,6 +60,21 @@ std::string Toy()
     return bytes.Bytes();
 }
 
+// A side table and a NEW- file opened for a write-back of its own.
+struct WriteBackFiles {
+    WriteBackFiles(const std::string& sideBytes, const std::string& newBytes)
+    {
+        dir.Write("side", sideBytes);
+        dir.Write("new", newBytes);
+        EXPECT_TRUE(side.OpenRead(sidePath));
+        EXPECT_TRUE(newFile.OpenReadWrite(newPath));
+    }
+
+    kit::ScratchFolder dir;
+    const std::string sidePath = dir.File("side"), newPath = dir.File("new");
+    BinaryFile side, newFile;
+};
+
 } // namespace
 
 TEST(SideTable, ExtractReplacesALinkAtTheSideTableNameInsteadOfWritingThroughIt)
@@ -113,13 +128,8 @@ TEST(SideTable, RebuildAppendsPointsAndDeletes)
 
 TEST(SideTable, AppendRefusesAPlaceItsLocatorCannotHoldBeforeWriting)
 {
-    kit::ScratchFolder dir;
-    dir.Write("side", "TABLE");
-    dir.Write("new", std::string(16, 'n'));
-    BinaryFile side, newFile;
-    ASSERT_TRUE(side.OpenRead(dir.File("side")));
-    ASSERT_TRUE(newFile.OpenReadWrite(dir.File("new")));
-    const std::string sidePath = dir.File("side"), newPath = dir.File("new");
+    WriteBackFiles files("TABLE", std::string(16, 'n'));
+    auto& [dir, sidePath, newPath, side, newFile] = files;
     // A NEW- file said to be 4 GiB long: its end has no 32-bit offset.
     kelvo::SideTableWriteBack beyond(sidePath, side, 5, newPath, newFile, 0x100000000ull);
     try {
@@ -139,13 +149,8 @@ TEST(SideTable, AppendRefusesAPlaceItsLocatorCannotHoldBeforeWriting)
 
 TEST(SideTable, FieldsInsideAnEntryStayInsideIt)
 {
-    kit::ScratchFolder dir;
-    dir.Write("side", "");
-    dir.Write("new", std::string(0x20, 'n'));
-    BinaryFile side, newFile;
-    ASSERT_TRUE(side.OpenRead(dir.File("side")));
-    ASSERT_TRUE(newFile.OpenReadWrite(dir.File("new")));
-    const std::string sidePath = dir.File("side"), newPath = dir.File("new");
+    WriteBackFiles files("", std::string(0x20, 'n'));
+    auto& [dir, sidePath, newPath, side, newFile] = files;
     kelvo::SideTableWriteBack writeBack(sidePath, side, 0, newPath, newFile, 0x20);
     kelvo::RelinkLine line;
     line.number = 3;
@@ -163,4 +168,27 @@ TEST(SideTable, FieldsInsideAnEntryStayInsideIt)
     }
     newFile.Close();
     EXPECT_EQ(dir.Read("new"), std::string(0x18, 'n') + "ABCD" + std::string(4, 'n'));
+}
+
+// Behind the kept head lies entry data: the write-back may patch the head and
+// what it appends, never the bytes between.
+TEST(SideTable, WritesBackOnlyIntoTheHeadAndWhatItAppends)
+{
+    WriteBackFiles files("TABLE", std::string(0x20, 'n'));
+    auto& [dir, sidePath, newPath, side, newFile] = files;
+    kelvo::SideTableWriteBack writeBack(sidePath, side, 5, newPath, newFile, 0x20);
+    writeBack.KeepWritesInHead(0x10);
+    writeBack.StoreU32(0x0C, 0x44434241);
+    for (const std::uint64_t offset : {0x0Eu, 0x10u, 0x1Cu}) {
+        try {
+            writeBack.StoreU32(offset, 0);
+            ADD_FAILURE() << "wrote entry data at " << offset;
+        } catch (const kelvo::PluginFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()).rfind("Code 408h - ", 0), 0u) << failure.what();
+        }
+    }
+    writeBack.Append();
+    writeBack.StoreU32(0x20, 0x31313131);
+    newFile.Close();
+    EXPECT_EQ(dir.Read("new"), std::string(0x0C, 'n') + "ABCD" + std::string(0x10, 'n') + "1111E");
 }

@@ -218,3 +218,23 @@ TEST_F(Game24Toc, AnotherKindWithDataOfItsOwnIsRefusedOnRebuild)
         nullptr);
     EXPECT_NE(problem.find("first pass: Code 408k - Error!!! entry 1 of"), std::string::npos) << problem;
 }
+
+// An empty folder keeps its start, so it does not bound the head: an entry of
+// another kind whose data lies between it and the first file's data is in
+// the kept head and keeps its start.
+TEST_F(Game24Toc, AnotherKindBehindAnEmptyFolderStaysInTheHead)
+{
+    kit::FixtureBytes toc;
+    toc.Raw(fixture::GroupToc({{1, fixture::kTocFileKind, 0, "dir"}, {2, 0x0001}, {3, fixture::kTocFileKind, 0x10, "bin"}}))
+        .PadTo(2 * 2048)
+        .Raw("data of the other kind")
+        .PadTo(3 * 2048)
+        .Raw(std::string(0x10, 'b'));
+    dir.Write("GROUP.TOC", toc.Bytes());
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "GROUP.TOC", "GROUP.TOC", {"", std::string(0x10, 'b')}},
+                                  nullptr),
+              "");
+    const std::string rebuilt = dir.Read("NEW-GROUP.TOC");
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, 16 + 8) & 0xFFFFFF, 2u);
+    EXPECT_EQ(rebuilt.substr(2 * 2048, 22), "data of the other kind");
+}

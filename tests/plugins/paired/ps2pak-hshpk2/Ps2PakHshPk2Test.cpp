@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,6 +171,8 @@ TEST_F(Ps2PakHshPk2, RebuildRefusesBeforeWritingAnything)
     const std::string newPk2 = dir.File("NEW-PS2PAK_0.PK2");
     std::string threeRecords = files.parts[0];
     threeRecords[0] = 3;
+    // A base inside the table: the records would land on the entries' data.
+    const std::string tableOverData = Pk2Head(2, 0x10) + "aaaa" + std::string(12, '\0') + "bb" + std::string(14, '\0');
     const struct {
         std::string pk2, relink, message;
     } cases[] = {
@@ -183,6 +188,10 @@ TEST_F(Ps2PakHshPk2, RebuildRefusesBeforeWritingAnything)
              newPk2},
         {files.parts[0], "00000030|00000004|00000000|00000000|a \r\n00000040|00000002|00000001|00000000|\r\n",
          "Code 402x - Error!!! line 2 of " + relink + " names no entry"},
+        {tableOverData, "00000010|00000004|00000000|00000000|a \r\n00000020|00000002|00000001|00000000|b \r\n",
+         "Code 408h - Error!!! line 1 of " + relink + " would be written at 00000010, inside the entry data of " +
+             newPk2 + " (the head the rebuilt file keeps of the original ends at 00000010): the place it patches is "
+             "not in the rebuilt file, so it cannot be rebuilt"},
     };
     dir.Write("NEW-PS2PAK.HSH", "an earlier good rebuild\r\n");
     for (const auto& c : cases) {
@@ -203,6 +212,9 @@ TEST_F(Ps2PakHshPk2, Failures)
     EXPECT_EQ(plugin.ExtractLba(d, "PS2PAK_0.PK2", d, "").message, "Code 100b - Error No TableFile Selected ");
     EXPECT_EQ(Extract("NONE.HSH").message, "Code 101 - Error Opening " + dir.File("NONE.HSH"));
     EXPECT_EQ(Extract().message, "Code 101a - Error Opening " + dir.File("PS2PAK_0.PK2"));
+    ASSERT_EQ(::mkfifo(dir.File("PS2PAK_0.PK2").c_str(), 0600), 0);
+    EXPECT_EQ(Extract().message, "Code 101a - Error Opening " + dir.File("PS2PAK_0.PK2") + ": it is a FIFO, not a file");
+    std::filesystem::remove(dir.File("PS2PAK_0.PK2"));
     dir.Write("PS2PAK_0.PK2", files.parts[0].substr(0, 10));
     EXPECT_EQ(Extract().message, "Code 101t - Error!!! damaged or truncated file " + dir.File("PS2PAK_0.PK2") +
                                      ": a read at 8 (4 bytes) lies past the end of the file (10 bytes)");

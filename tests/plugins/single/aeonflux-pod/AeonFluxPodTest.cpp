@@ -99,3 +99,12 @@ TEST_F(AeonFluxPod, RoundTripThroughTheFourSteps)
                                   [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
               "");
 }
+
+// The rebuild keeps and patches the header words: an entry whose data starts
+// among them is refused when listed, before any file is written.
+TEST_F(AeonFluxPod, AnEntryInsideTheHeaderIsRefusedWhenListed)
+{
+    std::string pod = MakeAeonPod(fixture::SamplePodEntries());
+    pod.replace(kit::LoadU32LE(pod, 264) + 8, 4, kit::FixtureBytes().U32LE(0x100).Bytes());
+    kit::ExpectEntryInsideHeaderRefused(plugin, dir, "GAME.POD", pod);
+}

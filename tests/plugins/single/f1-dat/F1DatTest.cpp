@@ -106,3 +106,12 @@ TEST_F(F1Dat, RoundTripThroughTheFourSteps)
                                   [](const std::string& folder) { kit::GrowFirstEntry(folder); }),
               "");
 }
+
+// The rebuild keeps and patches the header words: an entry whose data starts
+// among them is refused when listed, before any file is written.
+TEST_F(F1Dat, AnEntryInsideTheHeaderIsRefusedWhenListed)
+{
+    std::string dat = MakeF1Dat(fixture::SampleF1Entries());
+    dat.replace(kit::LoadU32LE(dat, 0) + 8, 4, kit::FixtureBytes().U32LE(4).Bytes());
+    kit::ExpectEntryInsideHeaderRefused(plugin, dir, "F1.DAT", dat);
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using fixture::GolEntry;
@@ -132,6 +134,25 @@ TEST_F(GolBf, APositionBeforeARecordsStartIsRefusedAndTheMagicKept)
     const std::string original = Listed();
     dir.Write("GAME.BF-relink-LBA.TXT", "00000100|00000BBC|00000002|file000000-u.at3\r\n");
     EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BF").message.substr(0, 10), "Code 402p ");
+    EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
+}
+
+// The rebuilt file keeps only the head before the first entry's data: a
+// position edited to point past it would patch that data.
+TEST_F(GolBf, APositionInsideEntryDataIsRefusedBeforeAnyWrite)
+{
+    const std::string original = Listed();
+    dir.Write("GAME.BF-relink-LBA.TXT", "00000100|00000BBC|00000200|file000000-u.at3\r\n");
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BF").message.substr(0, 10), "Code 408h ");
+    EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
+}
+
+TEST_F(GolBf, ARelinkListThatIsNoFileIsRefusedWithTheReason)
+{
+    const std::string original = Listed();
+    ASSERT_EQ(::mkfifo(dir.File("GAME.BF-relink-LBA.TXT").c_str(), 0600), 0);
+    EXPECT_EQ(plugin.RebuildLba(dir.Path(), "GAME.BF").message,
+              "Code 403 - Error Opening " + dir.File("GAME.BF-relink-LBA.TXT") + ": it is a FIFO, not a file");
     EXPECT_TRUE(dir.Read("NEW-GAME.BF") == original);
 }
 

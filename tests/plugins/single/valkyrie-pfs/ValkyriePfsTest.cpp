@@ -110,3 +110,12 @@ TEST_F(ValkyriePfs, RoundTripThroughTheFourSteps)
                                   [](const std::string& folder) { kit::GrowFirstEntry(folder, 4096); }),
               "");
 }
+
+// The rebuild keeps and patches the header words: an entry whose data starts
+// among them is refused when listed, before any file is written.
+TEST_F(ValkyriePfs, AnEntryInsideTheHeaderIsRefusedWhenListed)
+{
+    std::string pfs = MakeValkyriePfs(fixture::SamplePfsEntries());
+    pfs.replace(std::size_t{kit::LoadU32LE(pfs, 36)} * 2048, 4, std::string(4, '\0'));
+    kit::ExpectEntryInsideHeaderRefused(plugin, dir, "GAME.PFS", pfs);
+}

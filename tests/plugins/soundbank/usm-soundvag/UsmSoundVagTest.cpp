@@ -142,3 +142,19 @@ TEST_F(UsmSoundVag, LongTableMovesTheStreamData)
     EXPECT_EQ(kit::LoadU32LE(rebuilt, 24), 0x1000u);
     EXPECT_EQ(kit::LoadU32LE(rebuilt, 28), rebuilt.size() - 0x1000);
 }
+
+// An empty stream keeps its offset 0 in the rebuilt file; the stream data
+// still begins where the first stream with data does.
+TEST_F(UsmSoundVag, AnEmptyStreamAtZeroLeavesTheStreamDataWhereItBegins)
+{
+    std::vector<VagStream> streams = fixture::SampleStreams();
+    streams.insert(streams.begin(), {0, 0});
+    dir.Write("SFX.VAG", MakeStreams(streams, 0x2001));
+    std::vector<std::string> data;
+    for (const auto& stream : streams)
+        data.push_back(stream.data);
+    EXPECT_EQ(kit::CheckRoundTrip({plugin.Path(), dir.Path(), "SFX.VAG", "", data}, nullptr), "");
+    const std::string rebuilt = dir.Read("NEW-SFX.VAG");
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, 24), 0x800u);
+    EXPECT_EQ(kit::LoadU32LE(rebuilt, 28), rebuilt.size() - 0x800);
+}
