@@ -7,8 +7,12 @@
 #include "RowIcons.h"
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace opstest {
 namespace {
@@ -135,6 +139,45 @@ TEST_F(OperationsTest, RowsThatShareAPathReachTheFilesExtractFileWrote)
     EXPECT_EQ(injected.substr(4096, 16), std::string("the /x entry") + std::string(4, '\0'));
     EXPECT_EQ(injected.substr(0, 16), image.substr(0, 16));
     EXPECT_EQ(injected.substr(6144, 16), image.substr(6144, 16));
+}
+
+// A link at the extraction folder or at a sub-folder sends no entry file
+// outside it, as Extract File refuses the same links.
+TEST_F(EntryOperationsTest, RowCommandsWriteThroughNoLinkAtTheFolderOrASubFolder)
+{
+    std::filesystem::create_directory(dir.File("outside"));
+    const std::string outside = dir.File("outside");
+    struct Planted {
+        const char* link;  // below the list's folder
+        std::size_t row;
+    };
+    for (const Planted planted : {Planted{"@GAME.BIN", 0}, Planted{"@GAME.BIN/DATA", 1}}) {
+        SCOPED_TRACE(planted.link);
+        std::filesystem::remove_all(dir.File("@GAME.BIN"));
+        if (std::string(planted.link) != "@GAME.BIN")
+            std::filesystem::create_directory(dir.File("@GAME.BIN"));
+        ASSERT_EQ(::symlink(outside.c_str(), dir.File(planted.link).c_str()), 0);
+        const std::vector<std::pair<const char*, std::function<CommandOutcome()>>> commands = {
+            {"extract", [&] { return ExtractTicked(list, ImagePath(), feedback); }},
+            {"dummy", [&] { return ReplaceTickedWithDummy(list, 4, feedback); }},
+        };
+        for (const auto& [name, run] : commands) {
+            SCOPED_TRACE(name);
+            list.rows.SetTicked(planted.row, true);
+            const CommandOutcome outcome = run();
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_NE(outcome.text.find("is a symbolic link"), std::string::npos) << outcome.text;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(outside));
+    }
+    // The master's copy onto a row below the linked sub-folder.
+    dir.Write("@GAME.BIN/C.BIN", "master");
+    list.master.number = "000002";
+    list.master.fileName = "C.BIN";
+    list.rows.SetTicked(1, true);
+    const CommandOutcome master = ReplaceTickedWithMaster(list, feedback);
+    EXPECT_NE(master.text.find("is a symbolic link"), std::string::npos) << master.text;
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
 }
 
 TEST_F(EntryOperationsTest, AFailedWriteIsReportedAndKeepsTheOldEntryFile)
