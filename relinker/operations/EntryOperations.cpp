@@ -8,6 +8,7 @@
 #include "OperationPaths.h"
 #include "RowIcons.h"
 #include "SameFile.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -70,8 +71,8 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
 {
     BinaryFile image;
     std::uint64_t imageLength = 0;
-    if (!image.OpenRead(imagePath) || !image.Size(imageLength))
-        return WarningOutcome(FormatString("Code 901 - Open failed on input file %s", imagePath.c_str()).str());
+    if (WorkFileProblem problem; !OpenWorkInput(imagePath, image, imageLength, problem))
+        return WarningOutcome(WithReason("Code 901 - Open failed on input file " + imagePath, problem));
     if (std::string problem =
             TickedRowsProblem(list, " error ! => please enable row check box files for Extracting Files ", feedback);
         !problem.empty())
@@ -157,8 +158,8 @@ CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& fee
         return StopWithWarning(list, text);
     BinaryFile master;
     std::uint64_t masterLength = 0;
-    if (!master.OpenRead(masterPath) || !master.Size(masterLength))
-        return StopWithWarning(list, "Code 903r Read failed on input file " + masterPath + " (" + Reason() + ")");
+    if (WorkFileProblem problem; !OpenWorkInput(masterPath, master, masterLength, problem))
+        return StopWithWarning(list, "Code 903r Read failed on input file " + masterPath + " (" + problem.Text() + ")");
 
     const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         const std::string fileName(list.rows.CellText(row, kFileName));
@@ -206,8 +207,8 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
         BinaryFile source;
         std::uint64_t sourceLength = 0;
         const std::string readFailure = "Code 1003 Read failed on output file " + path;
-        if (!source.OpenRead(path) || !source.Size(sourceLength))
-            return readFailure;
+        if (WorkFileProblem problem; !OpenWorkInput(path, source, sourceLength, problem))
+            return WithReason(readFailure, problem);
         if (sourceLength > entry.size)
             return FormatString(" error ! => %s Existing file size > original size ", entry.fileName.c_str()).str();
         // The image must already hold the whole range: inject changes bytes

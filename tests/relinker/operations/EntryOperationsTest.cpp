@@ -5,6 +5,7 @@
 #include "EntryOperations.h"
 #include "OperationPaths.h"
 #include "RowIcons.h"
+#include "Watchdog.h"
 
 #include <csignal>
 #include <filesystem>
@@ -178,6 +179,31 @@ TEST_F(EntryOperationsTest, RowCommandsWriteThroughNoLinkAtTheFolderOrASubFolder
     const CommandOutcome master = ReplaceTickedWithMaster(list, feedback);
     EXPECT_NE(master.text.find("is a symbolic link"), std::string::npos) << master.text;
     EXPECT_TRUE(std::filesystem::is_empty(outside));
+}
+
+// What Rebuild File refuses as an entry, and Extract File as its big file,
+// the row commands refuse too, at once: a FIFO would keep them reading.
+TEST_F(EntryOperationsTest, AFifoAtTheImageTheEntryOrTheMasterEndsTheCommandAtOnce)
+{
+    const kit::Watchdog watchdog(20);
+    const std::string fifo = ": it is a FIFO, not a file";
+    ASSERT_EQ(::mkfifo(dir.File("FIFO.BIN").c_str(), 0600), 0);
+    Tick({0});
+    CommandOutcome outcome = ExtractTicked(list, dir.File("FIFO.BIN"), feedback);
+    list.rows.SetTicked(0, true);
+    EXPECT_EQ(outcome.text, "Code 901 - Open failed on input file " + dir.File("FIFO.BIN") + fifo);
+
+    std::filesystem::create_directory(dir.File("@GAME.BIN"));
+    ASSERT_EQ(::mkfifo(EntryFile("A.BIN").c_str(), 0600), 0);
+    outcome = InjectTicked(list, ImagePath(), feedback);
+    EXPECT_EQ(outcome.text, "Code 1003 Read failed on output file " + EntryFile("A.BIN") + fifo);
+    EXPECT_EQ(kit::ReadFile(ImagePath()), image);
+
+    list.master.number = "000000";
+    list.master.fileName = "A.BIN";
+    Tick({2});
+    outcome = ReplaceTickedWithMaster(list, feedback);
+    EXPECT_EQ(outcome.text, "Code 903r Read failed on input file " + EntryFile("A.BIN") + " (it is a FIFO, not a file)");
 }
 
 TEST_F(EntryOperationsTest, AFailedWriteIsReportedAndKeepsTheOldEntryFile)
