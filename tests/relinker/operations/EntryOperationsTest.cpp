@@ -5,6 +5,7 @@
 #include "EntryOperations.h"
 #include "OperationPaths.h"
 #include "RowIcons.h"
+#include "TypeScan.h"
 #include "Watchdog.h"
 
 #include <csignal>
@@ -182,7 +183,7 @@ TEST_F(EntryOperationsTest, RowCommandsWriteThroughNoLinkAtTheFolderOrASubFolder
 }
 
 // What Rebuild File refuses as an entry, and Extract File as its big file,
-// the row commands refuse too, at once: a FIFO would keep them reading.
+// the row commands (the type scan too) refuse at once: a FIFO would keep them reading.
 TEST_F(EntryOperationsTest, AFifoAtTheImageTheEntryOrTheMasterEndsTheCommandAtOnce)
 {
     const kit::Watchdog watchdog(20);
@@ -191,6 +192,8 @@ TEST_F(EntryOperationsTest, AFifoAtTheImageTheEntryOrTheMasterEndsTheCommandAtOn
     Tick({0});
     CommandOutcome outcome = ExtractTicked(list, dir.File("FIFO.BIN"), feedback);
     list.rows.SetTicked(0, true);
+    EXPECT_EQ(outcome.text, "Code 901 - Open failed on input file " + dir.File("FIFO.BIN") + fifo);
+    outcome = ScanTickedTypes(list, dir.File("FIFO.BIN"), feedback);
     EXPECT_EQ(outcome.text, "Code 901 - Open failed on input file " + dir.File("FIFO.BIN") + fifo);
 
     std::filesystem::create_directory(dir.File("@GAME.BIN"));
