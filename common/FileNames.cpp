@@ -27,6 +27,11 @@ std::string NewFilePath(const std::string& folder, const std::string& name)
     return folder + kNewFilePrefix + name;
 }
 
+std::string ExtractionFolderPath(const std::string& folder, const std::string& name)
+{
+    return folder + "@" + name + "/";
+}
+
 DerivedFileNames DeriveFileNames(const FileNameChoice& choice)
 {
     DerivedFileNames names;
@@ -55,7 +60,7 @@ DerivedFileNames DeriveFileNames(const FileNameChoice& choice)
     names.lbaIndex = names.layerOne ? LbaIndexPath(bigFolder, layerOneName) : LbaIndexPath(names.listFolder, names.listName);
     names.newBigFile = names.layerOne ? NewFilePath(bigFolder, layerOneName) : NewFilePath(bigFolder, bigName);
     names.newPatched = oneFile ? names.newBigFile : NewFilePath(tableFolder, tableName);
-    names.extractFolder = bigFolder + "@" + bigName + "/";
+    names.extractFolder = ExtractionFolderPath(bigFolder, bigName);
     return names;
 }
 

@@ -50,6 +50,8 @@ std::string LbaListPath(const std::string& folder, const std::string& name, cons
 std::string LbaIndexPath(const std::string& folder, const std::string& name);
 std::string RelinkListPath(const std::string& folder, const std::string& name, const std::string& suffix);
 std::string NewFilePath(const std::string& folder, const std::string& name);
+// The folder a file's entries are extracted to: "<folder>@<name>/".
+std::string ExtractionFolderPath(const std::string& folder, const std::string& name);
 
 // A part of a multi-part archive: the stem with its last character (the
 // opened part's "0") replaced by the part's number in decimal, so part 10 of

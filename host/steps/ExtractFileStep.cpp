@@ -11,7 +11,6 @@
 #include "BinaryFile.h"
 #include "EntryPathPlan.h"
 #include "FileCopy.h"
-#include "FileLookup.h"
 #include "Leftovers.h"
 #include "MessagePump.h"
 #include "StepConstants.h"
@@ -155,7 +154,7 @@ public:
         if (!FindPart(part, partName, failure))
             return false;
         measured.path = m_inputs.bigFolder.str() + partName;
-        measured.folder = m_inputs.bigFolder.str() + "@" + partName + "/";
+        measured.folder = ExtractionFolderPath(m_inputs.bigFolder.str(), partName);
         if (!GetFileSize(measured.path, measured.size)) {
             failure.Format("Code 201a - Error!!! Opening %s", measured.path.c_str());
             return false;
@@ -171,12 +170,10 @@ private:
     // The part's name as it lies in the big file's folder.
     bool FindPart(std::uint32_t part, std::string& partName, CString& failure) const
     {
-        if (!PartFileName(m_names, part, partName)) {
-            failure.Format("Code 201d - Error!!! invalid part number %u for %s", part, m_names.bigFile.c_str());
-            return false;
-        }
-        partName = FindNameIgnoringCase(m_inputs.bigFolder.str(), partName);
-        return true;
+        if (FindPartFile(m_inputs, m_names, part, partName))
+            return true;
+        failure.Format("Code 201d - Error!!! invalid part number %u for %s", part, m_names.bigFile.c_str());
+        return false;
     }
 
     const DerivedFileNames& m_names;

@@ -17,7 +17,6 @@
 #include "ByteOrder.h"
 #include "EntryPathPlan.h"
 #include "FileCopy.h"
-#include "FileLookup.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
 #include "StepConstants.h"
@@ -61,9 +60,9 @@ bool EntryFolder(const RebuildSetup& setup, const LbaListEntry& entry, std::stri
         return true;
     }
     std::string partName;
-    if (!PartFileName(setup.names, entry.fileId, partName))
+    if (!FindPartFile(setup.inputs, setup.names, entry.fileId, partName))
         return false;
-    folder = setup.inputs.bigFolder.str() + "@" + FindNameIgnoringCase(setup.inputs.bigFolder.str(), partName) + "/";
+    folder = ExtractionFolderPath(setup.inputs.bigFolder.str(), partName);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "StepFileNames.h"
 
+#include "FileLookup.h"
+
 
 DerivedFileNames DeriveStepFileNames(const StepInputs& inputs)
 {
@@ -9,4 +11,12 @@ DerivedFileNames DeriveStepFileNames(const StepInputs& inputs)
                             .tableName = inputs.tableName.str(),
                             .openMode = inputs.openMode,
                             .listSuffix = inputs.trailer.listSuffix.str()});
+}
+
+bool FindPartFile(const StepInputs& inputs, const DerivedFileNames& names, std::uint32_t part, std::string& partName)
+{
+    if (!PartFileName(names, part, partName))
+        return false;
+    partName = FindNameIgnoringCase(inputs.bigFolder.str(), partName);
+    return true;
 }

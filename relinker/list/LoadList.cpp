@@ -2,14 +2,14 @@
 
 #include "ListLines.h"
 
+#include "BinaryFile.h"
 #include "CString.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvo::relinker {
@@ -29,18 +29,17 @@ LoadOutcome Refusal(const CString& text)
 enum class ReadResult { Done, OpenFailed, ReadFailed };
 
 // The whole file in one read: a million-line list loads in well under a second.
-ReadResult ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size)
+// Only a regular file is read: a FIFO at the list's name would never end.
+ReadResult ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size,
+                         WorkFileProblem& problem)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    BinaryFile file;
+    std::uint64_t length = 0;
+    if (!OpenWorkInput(path, file, length, problem))
         return ReadResult::OpenFailed;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadResult::OpenFailed;
-    }
-    // One spare byte shows whether the file grew since fstat; the buffer then grows with it.
-    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    const int fd = file.Descriptor();
+    // One spare byte shows whether the file grew since it was opened; the buffer then grows with it.
+    std::size_t capacity = static_cast<std::size_t>(length) + 1;
     bytes = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t got = 0;
     while (true) {
@@ -53,15 +52,12 @@ ReadResult ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& bytes
         const ssize_t n = ::read(fd, bytes.get() + got, capacity - got);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
+        if (n < 0)
             return ReadResult::ReadFailed;
-        }
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     size = got;
     return ReadResult::Done;
 }
@@ -157,9 +153,10 @@ LoadOutcome LoadList(RelinkerList& list, RelinkerFeedback& feedback)
 
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
-    switch (ReadWholeFile(path, bytes, size)) {
+    WorkFileProblem problem;
+    switch (ReadWholeFile(path, bytes, size, problem)) {
     case ReadResult::OpenFailed:
-        return Refusal(FormatString("Code 401 - Error Opening %s", path.c_str()));
+        return Refusal(WithReason("Code 401 - Error Opening " + path, problem).c_str());
     case ReadResult::ReadFailed:
         return Refusal(FormatString("Code 402 - Error Opening %s", path.c_str()));
     case ReadResult::Done:

@@ -1,5 +1,7 @@
 #include "RelinkerList.h"
 
+#include "FileNames.h"
+
 #include <strings.h>
 
 namespace kelvo::relinker {
@@ -32,7 +34,7 @@ std::string RelinkerList::Suffix() const
 
 std::string RelinkerList::ExtractionFolder() const
 {
-    return folder + "@" + ImageName() + "/";
+    return ExtractionFolderPath(folder, ImageName());
 }
 
 namespace {

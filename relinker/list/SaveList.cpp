@@ -114,7 +114,10 @@ CommandOutcome SaveList(const RelinkerList& list, RelinkerFeedback& feedback)
     if (rowCount == 0)
         return finish(Failure(" error ! => please click the Load button "));
 
-    const int fd = ::open(names.modified.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The Modified- name is ours: whatever stands there (an earlier one, or a
+    // link or hard link to another file) goes, and a new file of our own takes it.
+    ::unlink(names.modified.c_str());
+    const int fd = ::open(names.modified.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return finish(Failure(FormatString("Code 501 - Error Opening %s", names.modified.c_str()).str()));
     const auto discard = [&](std::string text) {

@@ -1,11 +1,13 @@
 #include "HashFiles.h"
 
+#include "BinaryFile.h"
 #include "CString.h"
 #include "CommandFrame.h"
 #include "EntryFiles.h"
 #include "HashRequest.h"
 #include "OperationPaths.h"
 #include "OutputFile.h"
+#include "WorkFiles.h"
 #include "relinker/list/ListLines.h"
 
 #include <cerrno>
@@ -114,8 +116,12 @@ void ChecksumRows(RelinkerList& list, const HashChoice& choice, bool countFiles,
             feedback.SetStatusText(kPaneFile, path);
             if (countFiles)
                 feedback.SetStatusText(kPaneBytes, std::to_string(row) + " File(s)");
-            checksum = EntryChecksum(path, choice);
-            if (checksum.empty())
+            // A FIFO or device would keep the hash reading for ever.
+            BinaryFile entryFile;
+            std::uint64_t length = 0;
+            if (WorkFileProblem problem; !OpenWorkInput(path, entryFile, length, problem) && !problem.kind.empty())
+                unhashed.Add(path + ": " + problem.Text());
+            else if (checksum = EntryChecksum(path, choice); checksum.empty())
                 unhashed.Add(path);
         } else {
             unhashed.Add(refusal);

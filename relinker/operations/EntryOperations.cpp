@@ -4,11 +4,11 @@
 #include "CString.h"
 #include "CommandFrame.h"
 #include "EntryFiles.h"
-#include "FolderCreation.h"
+#include "EntryOutput.h"
 #include "OperationPaths.h"
-#include "OutputFile.h"
 #include "RowIcons.h"
 #include "SameFile.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,19 +36,21 @@ void ShowWork(RelinkerFeedback& feedback, const char* statusText, const std::str
     feedback.SetStatusText(kPaneBytes, BytesText(bytes));
 }
 
-// Writes a new entry file from total bytes (the first `available` from
-// read, zeros after), replacing the old one only once all is written.
-// Empty on success, else the failure text.
-std::string WriteEntryFile(const std::string& path, std::uint64_t total, std::uint64_t available,
-                           const BlockRead& read, const std::string& createFailure, const std::string& readFailure,
-                           RelinkerFeedback& feedback)
+// Writes a new entry file (folder + relative) from total bytes (the first
+// `available` from read, zeros after), replacing the old one only once all is
+// written. Like Extract File, it writes through no link at the folder or its
+// sub-folders. Empty on success, else the failure text.
+std::string WriteEntryFile(const std::string& folder, const std::string& path, std::uint64_t total,
+                           std::uint64_t available, const BlockRead& read, const std::string& createFailure,
+                           const std::string& readFailure, RelinkerFeedback& feedback)
 {
-    MakeDirectories(path);
-    OutputFile out;
-    if (!out.Create(path))
-        return createFailure + " " + path + " (" + Reason() + ")";
+    EntryOutput out;
+    const std::string relative = path.substr(folder.size());
+    std::string problem = out.CheckWay(folder, relative);
+    if (!problem.empty() || !out.Create(folder, relative, problem))
+        return createFailure + " " + path + " (" + problem + ")";
     const BlockWrite write = [&out](std::uint64_t at, const char* buffer, std::size_t length) {
-        return out.File().WriteAt(at, buffer, length);
+        return out.WriteAt(at, buffer, length);
     };
     switch (TransferBlocks(total, available, read, write, feedback)) {
     case TransferFault::None:
@@ -58,8 +60,8 @@ std::string WriteEntryFile(const std::string& path, std::uint64_t total, std::ui
     case TransferFault::Write:
         return createFailure + " " + path + " (" + Reason() + ")";
     }
-    if (!out.Commit())
-        return createFailure + " " + path + " (" + Reason() + ")";
+    if (!out.Commit(problem))
+        return createFailure + " " + path + " (" + problem + ")";
     return {};
 }
 
@@ -69,8 +71,8 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
 {
     BinaryFile image;
     std::uint64_t imageLength = 0;
-    if (!image.OpenRead(imagePath) || !image.Size(imageLength))
-        return WarningOutcome(FormatString("Code 901 - Open failed on input file %s", imagePath.c_str()).str());
+    if (WorkFileProblem problem; !OpenWorkInput(imagePath, image, imageLength, problem))
+        return WarningOutcome(WithReason("Code 901 - Open failed on input file " + imagePath, problem));
     if (std::string problem =
             TickedRowsProblem(list, " error ! => please enable row check box files for Extracting Files ", feedback);
         !problem.empty())
@@ -90,7 +92,7 @@ CommandOutcome ExtractTicked(RelinkerList& list, const std::string& imagePath, R
         const BlockRead read = [&](std::uint64_t at, char* buffer, std::size_t length) {
             return image.ReadAt(entry.offset + at, buffer, length);
         };
-        return WriteEntryFile(path, entry.size, entry.size, read, "Code 903 Write failed on output file",
+        return WriteEntryFile(folder, path, entry.size, entry.size, read, "Code 903 Write failed on output file",
                               "Code 902 - Read failed on input file " + imagePath, feedback);
     };
     const std::string failure = ForEachTickedEntry(list, sectors, feedback, work);
@@ -121,7 +123,7 @@ CommandOutcome ReplaceTickedWithDummy(RelinkerList& list, int dummyBytes, Relink
         std::string path;
         if (!files.RowPath(row, path, text))
             return text;
-        text = WriteEntryFile(path, static_cast<std::uint64_t>(dummyBytes), 0, {},
+        text = WriteEntryFile(folder, path, static_cast<std::uint64_t>(dummyBytes), 0, {},
                               "Code 903d Write failed on output file", {}, feedback);
         if (text.empty())
             list.rows.SetCellImage(row, kIconDummy);
@@ -156,8 +158,8 @@ CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& fee
         return StopWithWarning(list, text);
     BinaryFile master;
     std::uint64_t masterLength = 0;
-    if (!master.OpenRead(masterPath) || !master.Size(masterLength))
-        return StopWithWarning(list, "Code 903r Read failed on input file " + masterPath + " (" + Reason() + ")");
+    if (WorkFileProblem problem; !OpenWorkInput(masterPath, master, masterLength, problem))
+        return StopWithWarning(list, "Code 903r Read failed on input file " + masterPath + " (" + problem.Text() + ")");
 
     const std::string failure = ForEachTickedRow(list, feedback, [&](std::size_t row) {
         const std::string fileName(list.rows.CellText(row, kFileName));
@@ -172,7 +174,7 @@ CommandOutcome ReplaceTickedWithMaster(RelinkerList& list, RelinkerFeedback& fee
         const BlockRead read = [&master](std::uint64_t at, char* buffer, std::size_t length) {
             return master.ReadAt(at, buffer, length);
         };
-        return WriteEntryFile(path, masterLength, masterLength, read, "Code 903d Write failed on output file",
+        return WriteEntryFile(folder, path, masterLength, masterLength, read, "Code 903d Write failed on output file",
                               "Code 903r Read failed on input file " + masterPath, feedback);
     });
     if (!failure.empty())
@@ -205,8 +207,8 @@ CommandOutcome InjectTicked(RelinkerList& list, const std::string& imagePath, Re
         BinaryFile source;
         std::uint64_t sourceLength = 0;
         const std::string readFailure = "Code 1003 Read failed on output file " + path;
-        if (!source.OpenRead(path) || !source.Size(sourceLength))
-            return readFailure;
+        if (WorkFileProblem problem; !OpenWorkInput(path, source, sourceLength, problem))
+            return WithReason(readFailure, problem);
         if (sourceLength > entry.size)
             return FormatString(" error ! => %s Existing file size > original size ", entry.fileName.c_str()).str();
         // The image must already hold the whole range: inject changes bytes

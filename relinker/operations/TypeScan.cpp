@@ -5,6 +5,7 @@
 #include "CommandFrame.h"
 #include "OperationPaths.h"
 #include "RowIcons.h"
+#include "WorkFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -41,8 +42,8 @@ CommandOutcome ScanTickedTypes(RelinkerList& list, const std::string& imagePath,
 {
     BinaryFile image;
     std::uint64_t imageLength = 0;
-    if (!image.OpenRead(imagePath) || !image.Size(imageLength))
-        return WarningOutcome(FormatString("Code 901 - Open failed on input file %s", imagePath.c_str()).str());
+    if (WorkFileProblem problem; !OpenWorkInput(imagePath, image, imageLength, problem))
+        return WarningOutcome(WithReason("Code 901 - Open failed on input file " + imagePath, problem));
     if (std::string problem =
             TickedRowsProblem(list, " error ! => please enable row check box files for scanning Files Name ", feedback);
         !problem.empty())

@@ -9,6 +9,7 @@
 #include "RoundTrip.h"
 #include "ScratchFolder.h"
 #include "StepRunner.h"
+#include "Watchdog.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -448,13 +449,6 @@ TEST_F(FourSteps, RebuildLbaFailureKeepsTheIndexAndLocksTheSteps)
 // The work folder as a careless or hostile hand leaves it.
 namespace {
 
-// A step that would block ends the whole test run instead of hanging it.
-class Watchdog {
-public:
-    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-    ~Watchdog() { ::alarm(0); }
-};
-
 // Line 2 of a three-entry list, as read by steps 2 and 3.
 struct BadLine {
     std::string line, problem;
@@ -572,7 +566,7 @@ TEST_F(FourSteps, RebuildLbaRefusesAShortRelinkLine)
 // through the links.
 TEST_F(FourSteps, ExtractFileNeverWritesThroughALink)
 {
-    const Watchdog watchdog(60);
+    const kit::Watchdog watchdog(60);
     dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "sub\\b", "BBBB"}}));
     auto runner = Runner();
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);
@@ -608,7 +602,7 @@ TEST_F(FourSteps, ExtractFileNeverWritesThroughALink)
 // A FIFO in place of an entry once made Rebuild File wait in open() for ever.
 TEST_F(FourSteps, RebuildFileReadsOnlyRegularFilesAndNeverWaits)
 {
-    const Watchdog watchdog(60);
+    const kit::Watchdog watchdog(60);
     dir.Write("GAME.PRB", MakeProbe({{0x800, 4, 0, 0, "a", "AAAA"}, {0x900, 4, 0, 0, "b", "BBBB"}}));
     auto runner = Runner();
     ASSERT_EQ(runner.ExtractLba().after, AfterStep::Done);

@@ -9,6 +9,7 @@
 #include "ScratchFolder.h"
 #include "StepRunner.h"
 #include "TempFolder.h"
+#include "Watchdog.h"
 
 #include <csignal>
 #include <filesystem>
@@ -24,13 +25,6 @@ using fixture::MakeProbe;
 namespace {
 
 const std::string kProbe = std::string(KELVO_TEST_PLUGIN_DIR) + "/probe.kvx";
-
-// A step that would block ends the whole test run instead of hanging it.
-class Watchdog {
-public:
-    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-    ~Watchdog() { ::alarm(0); }
-};
 
 class WorkFolderDoors : public ::testing::Test {
 protected:
@@ -51,7 +45,7 @@ protected:
         ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
     }
 
-    const Watchdog watchdog{60};
+    const kit::Watchdog watchdog{60};
     kit::ScratchFolder dir;
     kit::StepRunner runner{kProbe, dir.Path(), "GAME.PRB"};
 };

@@ -1,6 +1,8 @@
 #include "ListTestSupport.h"
+#include "Watchdog.h"
 
 #include <ostream>
+#include <sys/stat.h>
 
 namespace relinker_test {
 namespace {
@@ -158,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Code 402A - Error invalid text format ", false},
         RefusalCase{"WORDS-LBA.TXT", "hello world\r\n", "Code 402A - Error invalid text format ", false},
         RefusalCase{"NOEND-LBA.TXT", "00000000|00000010|A", "Code 402A - Error invalid text format ", false}));
+
+// A FIFO at the list's name is refused at once, never waited for.
+TEST_F(ListFolder, AFifoAtTheListIsRefusedAtOnce)
+{
+    const kit::Watchdog watchdog(20);
+    ASSERT_EQ(::mkfifo(scratch.File("PIPE-LBA.TXT").c_str(), 0600), 0);
+    const LoadOutcome outcome = LoadNamed("PIPE-LBA.TXT");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.text, "Code 401 - Error Opening " + scratch.File("PIPE-LBA.TXT") + ": it is a FIFO, not a file");
+    EXPECT_EQ(list.rows.RowCount(), 0u);
+}
 
 TEST_F(ListFolder, SeparatorsInNamesMakeNoPhantomRows)
 {

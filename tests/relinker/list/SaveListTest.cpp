@@ -4,7 +4,9 @@
 #include "RowOrder.h"
 #include "SaveList.h"
 
+#include <cstdio>
 #include <ostream>
+#include <unistd.h>
 
 
 namespace relinker_test {
@@ -113,6 +115,24 @@ TEST_F(SaveFixture, OnlyChangedRowsAreWrittenAnew)
     ASSERT_TRUE(Save().ok);
     EXPECT_EQ(Listed(), "0000abcf|00000010|00000000|C\r\n0000abcd|00000010|00000000|A\r\n"
                         "0000ABCE|00000020|00000000|B\r\n");
+}
+
+// A link or a hard link planted at the Modified- name is replaced, never
+// written through: the file it points at keeps its bytes.
+TEST_F(SaveFixture, ALinkAtTheModifiedNameIsReplacedNotWrittenThrough)
+{
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        const std::string outside = scratch.Write("outside.txt", "keep me");
+        std::remove(scratch.File("Modified-GAME-LBA.TXT").c_str());
+        const std::string planted = scratch.File("Modified-GAME-LBA.TXT");
+        ASSERT_EQ(hard ? ::link(outside.c_str(), planted.c_str()) : ::symlink(outside.c_str(), planted.c_str()), 0);
+        ASSERT_TRUE(Load("GAME-LBA.TXT", "00000000|00000010|00000000|A\r\n").ok);
+        list.rows.SetCellText(0, kDecFileSize, "32");
+        ASSERT_TRUE(Save().ok);
+        EXPECT_EQ(Listed(), "00000000|00000020|00000000|A\r\n");
+        EXPECT_EQ(scratch.Read("outside.txt"), "keep me");
+    }
 }
 
 TEST_F(SaveFixture, SavingTwiceKeepsOneBackupOfTheStateBefore)

@@ -5,10 +5,16 @@
 #include "EntryOperations.h"
 #include "OperationPaths.h"
 #include "RowIcons.h"
+#include "TypeScan.h"
+#include "Watchdog.h"
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace opstest {
 namespace {
@@ -135,6 +141,72 @@ TEST_F(OperationsTest, RowsThatShareAPathReachTheFilesExtractFileWrote)
     EXPECT_EQ(injected.substr(4096, 16), std::string("the /x entry") + std::string(4, '\0'));
     EXPECT_EQ(injected.substr(0, 16), image.substr(0, 16));
     EXPECT_EQ(injected.substr(6144, 16), image.substr(6144, 16));
+}
+
+// A link at the extraction folder or at a sub-folder sends no entry file
+// outside it, as Extract File refuses the same links.
+TEST_F(EntryOperationsTest, RowCommandsWriteThroughNoLinkAtTheFolderOrASubFolder)
+{
+    std::filesystem::create_directory(dir.File("outside"));
+    const std::string outside = dir.File("outside");
+    struct Planted {
+        const char* link;  // below the list's folder
+        std::size_t row;
+    };
+    for (const Planted planted : {Planted{"@GAME.BIN", 0}, Planted{"@GAME.BIN/DATA", 1}}) {
+        SCOPED_TRACE(planted.link);
+        std::filesystem::remove_all(dir.File("@GAME.BIN"));
+        if (std::string(planted.link) != "@GAME.BIN")
+            std::filesystem::create_directory(dir.File("@GAME.BIN"));
+        ASSERT_EQ(::symlink(outside.c_str(), dir.File(planted.link).c_str()), 0);
+        const std::vector<std::pair<const char*, std::function<CommandOutcome()>>> commands = {
+            {"extract", [&] { return ExtractTicked(list, ImagePath(), feedback); }},
+            {"dummy", [&] { return ReplaceTickedWithDummy(list, 4, feedback); }},
+        };
+        for (const auto& [name, run] : commands) {
+            SCOPED_TRACE(name);
+            list.rows.SetTicked(planted.row, true);
+            const CommandOutcome outcome = run();
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_NE(outcome.text.find("is a symbolic link"), std::string::npos) << outcome.text;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(outside));
+    }
+    // The master's copy onto a row below the linked sub-folder.
+    dir.Write("@GAME.BIN/C.BIN", "master");
+    list.master.number = "000002";
+    list.master.fileName = "C.BIN";
+    list.rows.SetTicked(1, true);
+    const CommandOutcome master = ReplaceTickedWithMaster(list, feedback);
+    EXPECT_NE(master.text.find("is a symbolic link"), std::string::npos) << master.text;
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+}
+
+// What Rebuild File refuses as an entry, and Extract File as its big file,
+// the row commands (the type scan too) refuse at once: a FIFO would keep them reading.
+TEST_F(EntryOperationsTest, AFifoAtTheImageTheEntryOrTheMasterEndsTheCommandAtOnce)
+{
+    const kit::Watchdog watchdog(20);
+    const std::string fifo = ": it is a FIFO, not a file";
+    ASSERT_EQ(::mkfifo(dir.File("FIFO.BIN").c_str(), 0600), 0);
+    Tick({0});
+    CommandOutcome outcome = ExtractTicked(list, dir.File("FIFO.BIN"), feedback);
+    list.rows.SetTicked(0, true);
+    EXPECT_EQ(outcome.text, "Code 901 - Open failed on input file " + dir.File("FIFO.BIN") + fifo);
+    outcome = ScanTickedTypes(list, dir.File("FIFO.BIN"), feedback);
+    EXPECT_EQ(outcome.text, "Code 901 - Open failed on input file " + dir.File("FIFO.BIN") + fifo);
+
+    std::filesystem::create_directory(dir.File("@GAME.BIN"));
+    ASSERT_EQ(::mkfifo(EntryFile("A.BIN").c_str(), 0600), 0);
+    outcome = InjectTicked(list, ImagePath(), feedback);
+    EXPECT_EQ(outcome.text, "Code 1003 Read failed on output file " + EntryFile("A.BIN") + fifo);
+    EXPECT_EQ(kit::ReadFile(ImagePath()), image);
+
+    list.master.number = "000000";
+    list.master.fileName = "A.BIN";
+    Tick({2});
+    outcome = ReplaceTickedWithMaster(list, feedback);
+    EXPECT_EQ(outcome.text, "Code 903r Read failed on input file " + EntryFile("A.BIN") + " (it is a FIFO, not a file)");
 }
 
 TEST_F(EntryOperationsTest, AFailedWriteIsReportedAndKeepsTheOldEntryFile)

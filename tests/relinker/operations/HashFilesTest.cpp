@@ -3,11 +3,13 @@
 #include "BinaryFile.h"
 #include "CString.h"
 #include "HashFiles.h"
+#include "Watchdog.h"
 #include "relinker/list/LoadList.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace opstest {
 namespace {
@@ -126,6 +128,20 @@ TEST_F(HashFilesTest, AMissingEntryIsReportedAndNeverListedAsZeros)
     EXPECT_EQ(list.rows.CellText(1, kHashStringHex), "");
     EXPECT_EQ(list.rows.CellText(1, kHashStringDec), "");
     EXPECT_EQ(list.rows.CellText(2, kHashStringHex), "00000000");  // an empty file has CRC 0
+}
+
+// A FIFO at an entry's name is reported as such, never waited for.
+TEST_F(HashFilesTest, AFifoAtAnEntryIsReportedAtOnce)
+{
+    const kit::Watchdog watchdog(20);
+    std::remove(EntryFile("B.BIN").c_str());
+    ASSERT_EQ(::mkfifo(EntryFile("B.BIN").c_str(), 0600), 0);
+    const LoadOutcome load = LoadHashFile(list, HashChoice{}, feedback);
+    EXPECT_EQ(load.text.rfind("Code 403 - Error Reading " + EntryFile("B.BIN") + ": it is a FIFO, not a file: 1 entry", 0), 0u)
+        << load.text;
+    EXPECT_EQ(list.rows.CellText(0, kHashStringHex), RhashCrc32(EntryFile("DATA/A.BIN")));
+    const LoadOutcome sfv = CreateSfvFile(list, HashChoice{}, feedback);
+    EXPECT_EQ(sfv.text.rfind("Code 402sfr - Error Reading " + EntryFile("B.BIN") + ": it is a FIFO", 0), 0u) << sfv.text;
 }
 
 // Lists name sub-folders with '\\' as the plug-ins write them, or with '/';

@@ -111,10 +111,13 @@ bool EntryOutput::OpenFolder(const std::string& root, const std::string& folder,
         }
         const int next = ::openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int why = errno;
+        // With O_DIRECTORY a link answers ENOTDIR, as a file does.
+        struct stat st {};
+        const bool link = next < 0 && ::fstatat(fd, component.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(st.st_mode);
         ::close(fd);
         if (next < 0) {
-            problem = why == ELOOP ? LinkInTheWay(path)
-                                   : why == ENOTDIR ? NotAFolder(path) : path + ": " + std::strerror(why);
+            problem = link ? LinkInTheWay(path) : why == ENOTDIR ? NotAFolder(path) : path + ": " + std::strerror(why);
             return false;
         }
         fd = next;

@@ -1,9 +1,10 @@
-// The entries Extract File writes below an extraction folder. Nothing is
-// followed when it is a link, neither the folder itself nor a sub-folder: a
-// link in place of either stops the step, and an entry is written under a
-// temporary name beside its own and renamed over it only when it is complete,
-// so a link, FIFO or older file at the entry's name is replaced, never written
-// through, and a failed write leaves no cut entry under the real name.
+// The entry files written below an extraction folder (by Extract File and the
+// Relinker's row commands). Nothing is followed when it is a link, neither the
+// folder itself nor a sub-folder: a link in place of either stops the work,
+// and an entry is written under a temporary name beside its own and renamed
+// over it only when it is complete, so a link, FIFO or older file at the
+// entry's name is replaced, never written through, and a failed write leaves
+// no cut entry under the real name.
 #pragma once
 
 #include <cstddef>
