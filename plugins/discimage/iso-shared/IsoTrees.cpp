@@ -62,18 +62,30 @@ std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base,
     BootCatalog catalog;
     catalog.pointerAt = descriptor + kBootCatalogPointer;
     catalog.sector = image.U32LE(catalog.pointerAt);
-    const std::string entries = ReadStructure(image, base + std::uint64_t(catalog.sector) * kSectorSize, kSectorSize,
+    catalog.images = ReadBootImages(image, base, catalog.sector);
+    return catalog;
+}
+
+} // namespace
+
+std::vector<std::pair<std::size_t, SectorRange>> ReadBootImages(InputFile& image, std::uint64_t base,
+                                                                std::uint32_t catalogSector)
+{
+    const std::string entries = ReadStructure(image, base + std::uint64_t(catalogSector) * kSectorSize, kSectorSize,
                                               "the El Torito boot catalog");
+    std::vector<std::pair<std::size_t, SectorRange>> images;
     for (std::size_t at = kBootEntry; at + kBootEntry <= entries.size(); at += kBootEntry) {
         const auto indicator = static_cast<unsigned char>(entries[at]);
         const std::uint32_t start = LoadLE32(entries, at + 8);
         if ((indicator != 0x88 && indicator != 0x00) || start == 0)
             continue;
         const std::uint64_t bytes = std::max<std::uint64_t>(LoadLE16(entries, at + 6), 1) * 512;
-        catalog.images.push_back({at + 8, {start, SectorsFor(bytes)}});
+        images.push_back({at + 8, {start, SectorsFor(bytes)}});
     }
-    return catalog;
+    return images;
 }
+
+namespace {
 
 void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, IsoTreeScan& scan)
 {
