@@ -323,6 +323,29 @@ TEST_F(Dvd5Shrink, TheBootCatalogFollowsTheBootImage)
     }
 }
 
+TEST_F(Dvd5Shrink, AHiddenFloppyBootImageStaysWhole)
+{
+    // Its catalog entry counts one 512-byte sector, but the firmware loads the
+    // whole emulated floppy: the head keeps all of it.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    kit::ScratchFolder folder;
+    tools::Tree files = SourceFiles(false);
+    files["FLOPPY.IMG"] = Pattern(1474560, 24);
+    MakeToolImage(folder,
+                  {"", "genisoimage",
+                   "-sysid PLAYSTATION -b FLOPPY.IMG -c BOOT.CAT -hide FLOPPY.IMG -hide BOOT.CAT", false, false},
+                  files);
+    kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+    ASSERT_EQ(steps.RunAll(), "");
+    const std::string bytes = folder.Read("NEW-GAME.ISO");
+    const std::size_t catalog = kit::LoadU32LE(bytes, 17 * 2048 + 71) * std::size_t(2048);
+    ASSERT_LE(catalog + 2048, bytes.size());
+    const std::size_t floppy = kit::LoadU32LE(bytes, catalog + 40) * std::size_t(2048);
+    ASSERT_LE(floppy + 1474560, bytes.size());
+    EXPECT_TRUE(bytes.substr(floppy, 1474560) == Pattern(1474560, 24));
+}
+
 TEST_F(Dvd5Shrink, RockRidgeImagesReadBackByXorriso)
 {
     // Rock Ridge keeps its ER record, and names too long for their record, in
