@@ -30,20 +30,21 @@ namespace {
 
 using namespace kelvo::disc;
 
-constexpr std::uint64_t kPlayStation3At = 2052;
-constexpr std::uint64_t kCharacterSetAt = 65737;
-constexpr std::uint64_t kImplementationAt = 65926;
 constexpr std::uint32_t kJolietSector = 17;
 // The Joliet descriptor's copy of the volume size, compared on rebuild.
 constexpr std::uint64_t kJolietVolumeSize = kJolietSector * kSectorSize + kVolumeSpaceSize;
 
 constexpr IsoVolume kJoliet{.base = 0, .descriptorSector = kJolietSector, .names = NameRule::Ucs2};
 
-bool IsPs3Image(kelvo::InputFile& image)
-{
-    return image.Matches(kPlayStation3At, "PlayStation3") || image.Matches(kCharacterSetAt, "OSTA Compressed Unicode") ||
-           image.Matches(kImplementationAt, "SCEI") || image.Matches(kImplementationAt, "Nero");
-}
+// Any one of them; "Nero" first, so that the held mark says which version
+// the UDF file entries carry.
+constexpr std::size_t kNeroImage = 0;
+constexpr kelvo::HeaderMagic kMarks[] = {
+    {.offset = 65926, .bytes = "Nero"},
+    {.offset = 65926, .bytes = "SCEI"},
+    {.offset = 2052, .bytes = "PlayStation3"},
+    {.offset = 65737, .bytes = "OSTA Compressed Unicode"},
+};
 
 // The sector after the nearest UDF file entry of version V at or below the
 // first file, or the first file's own sector when none lies below it. Read
@@ -67,30 +68,21 @@ std::uint64_t EndOfFileEntryBelow(kelvo::InputFile& image, std::uint32_t firstFi
     return firstFile;
 }
 
-// The image test, then the Joliet descriptor whose tree is listed; the UDF
-// file entries' version by the implementation.
-bool ReadPs3Image(kelvo::InputFile& image, ListingShape& shape)
+// Checked by hand: an image with the marks but no Joliet descriptor is a
+// damaged PS3 image, refused as such rather than as another format.
+void RequireJoliet(kelvo::InputFile& image, ListingShape&)
 {
-    if (!IsPs3Image(image))
-        return false;
     const std::uint64_t joliet = kJoliet.Offset(kJolietSector);
     if (!image.Matches(joliet + 1, "CD001") || image.U8(joliet + kDescriptorType) != kSupplementaryDescriptor)
         Damaged(image, "sector %u holds no Joliet volume descriptor", kJolietSector);
-    shape.kind = image.Matches(kImplementationAt, "Nero") ? 2 : 3;
-    return true;
 }
 
 std::uint64_t HeadRule(ListedVolume& listed)
 {
     if (listed.entries.empty())
         return 0;
-    const auto version = static_cast<std::uint8_t>(listed.shape.kind);
+    const std::uint8_t version = listed.shape.mark == kNeroImage ? 2 : 3;
     return EndOfFileEntryBelow(listed.image, listed.entries.front().startLba, version);
-}
-
-bool ReadRebuiltImage(kelvo::InputFile& rebuilt, RebuildShape&)
-{
-    return IsPs3Image(rebuilt);
 }
 
 // The end: an anchor in one more sector, and the volume size of every
@@ -109,8 +101,9 @@ void CloseImage(const std::string& path, const std::vector<std::uint64_t>& descr
 }
 
 constexpr DiscImageFormat kDisc = {
+    .marks = kMarks,
     .listing = {.volume = kJoliet, .placement = {.flagsAsFileId = true, .code = "1101j2"}, .columns = 4},
-    .readListing = ReadPs3Image,
+    .readListing = RequireJoliet,
     .headRule = HeadRule,
     .codes = {.noBigFile = "Code 100a2 - Error No BigFile Selected ",
               .openImage = "Code 101b2 - Error Opening %s",
@@ -120,7 +113,7 @@ constexpr DiscImageFormat kDisc = {
               .udfUnsupported = "1101k2",
               .unlistedData = "1101m2"},
     .rebuild = {.relink = {.columns = 4}},
-    .readRebuilt = ReadRebuiltImage,
+    .rebuiltHoldsMarks = true,
     .notRebuiltDisc = "Code 402A - invalid file header %s",
     .closeImage = CloseImage,
 };

@@ -21,15 +21,11 @@ namespace {
 using namespace kelvo::disc;
 
 constexpr std::uint32_t kContainerSectors = 3;
-constexpr std::uint64_t kTerminatorOffset = 0xA000;
-constexpr std::string_view kTerminator = "\xFF" "CD";
 
 constexpr IsoVolume kVolume{.base = kContainerSectors * kSectorSize};
 
-bool ReadTerminator(kelvo::InputFile& image, ListingShape&)
-{
-    return image.Matches(kTerminatorOffset, kTerminator);
-}
+// The descriptor set terminator in image sector 17 (file byte 0xA000).
+constexpr kelvo::HeaderMagic kMarks[] = {{.offset = 17 * kSectorSize, .bytes = "\xFF" "CD"}};
 
 // Everything before the first file, and never less than the image's own structures.
 std::uint64_t HeadRule(ListedVolume& listed)
@@ -40,8 +36,8 @@ std::uint64_t HeadRule(ListedVolume& listed)
 // Each file's record gets its new image sector and size; the image's length
 // and volume size stay (no close).
 constexpr DiscImageFormat kCvm = {
+    .marks = kMarks,
     .listing = {.volume = kVolume, .placement = {.sectorBase = kContainerSectors}},
-    .readListing = ReadTerminator,
     .headRule = HeadRule,
     .keptLead = kContainerSectors,
     .codes = {.noBigFile = "Code 100a - Error No BigFile Selected ",

@@ -31,7 +31,12 @@ enum class DiscKind { Umd, Dvd, Cd };
 
 constexpr std::uint64_t kSystemIdentifierByte = 32777;
 constexpr std::uint64_t kApplicationUseByte = 33792;
-constexpr std::uint64_t kDvdMarker = 65925;
+
+// A CD or UMD image, or a DVD image.
+constexpr kelvo::HeaderMagic kMarks[] = {
+    {.offset = kApplicationUseByte, .bytes = "CD-"},
+    {.offset = 65925, .bytes = "DVD"},
+};
 
 DiscKind KindOf(std::uint8_t a, std::uint8_t b)
 {
@@ -104,12 +109,13 @@ std::uint64_t HeadRule(ListedVolume& listed)
     return *runEnd;
 }
 
-bool ReadListingKind(kelvo::InputFile& image, ListingShape& shape)
+// Read by hand: the kind is a rule over two single bytes (A and B above),
+// not a string the image holds.
+void ReadListingKind(kelvo::InputFile& image, ListingShape& shape)
 {
     const DiscKind kind = KindOf(ByteAt(image, kSystemIdentifierByte), ByteAt(image, kApplicationUseByte));
     shape.kind = static_cast<std::uint32_t>(kind);
     shape.columns = kind == DiscKind::Dvd ? 4 : 3;
-    return image.Matches(kApplicationUseByte, "CD-") || image.Matches(kDvdMarker, "DVD");
 }
 
 // The shrinker takes the kind by the same rule but asks for no marker, so
@@ -194,6 +200,7 @@ void CloseImage(const std::string& path, const std::vector<std::uint64_t>& descr
 }
 
 constexpr DiscImageFormat kDisc = {
+    .marks = kMarks,
     .readListing = ReadListingKind,
     .headRule = HeadRule,
     .listHidden = true,

@@ -25,12 +25,16 @@ namespace {
 using namespace kelvo::disc;
 
 constexpr std::uint32_t kLayerOneLead = 16;
-constexpr std::uint64_t kCdMarker = 33792;
-constexpr std::uint64_t kBeaMarker = 36864;
-constexpr std::string_view kBea("\0BE", 3);
 
-// Layer 1 of the image, and whether it is a UDF layer (else a CD-marked one).
-bool ReadLayerOne(kelvo::InputFile& image, ListingShape& shape)
+// Counted from the layer's first byte; a layer that holds both is a UDF layer.
+constexpr std::size_t kUdfLayer = 0;
+constexpr kelvo::HeaderMagic kMarks[] = {
+    {.offset = 36864, .bytes = std::string_view("\0BE", 3)},  // BEA01, layer-1 sector 18
+    {.offset = 33792, .bytes = "CD-"},
+};
+
+// Layer 1 of the image: its marks are read from there.
+bool FindLayerOne(kelvo::InputFile& image, ListingShape& shape)
 {
     if (image.Size() < kPrimaryVolumeSize + 4)
         return false;
@@ -39,12 +43,8 @@ bool ReadLayerOne(kelvo::InputFile& image, ListingShape& shape)
         return false;
     const std::uint32_t start = layerZeroSize - kLayerOneLead;
     const std::uint64_t base = std::uint64_t(start) * kSectorSize;
-    const bool udf = !image.Matches(base + kCdMarker, "CD-");
-    if (udf && !image.Matches(base + kBeaMarker, kBea))
-        return false;
     shape.volume.base = base;
     shape.placement = {.sectorBase = start, .recordBase = base};
-    shape.kind = udf;
     shape.secondIndexWord = start;
     return true;
 }
@@ -54,7 +54,7 @@ bool ReadLayerOne(kelvo::InputFile& image, ListingShape& shape)
 // layer the sector after the whole last directory.
 std::uint64_t HeadRule(ListedVolume& listed)
 {
-    const bool udf = listed.shape.kind;
+    const bool udf = listed.shape.mark == kUdfLayer;
     const LastDirectory last = FindLastDirectory(listed.image, listed.shape.volume, listed.directories);
     const std::uint64_t rule = std::uint64_t(last.extent) + (udf ? 1 : kelvo::SectorsFor(last.size));
     if (udf) {
@@ -64,13 +64,6 @@ std::uint64_t HeadRule(ListedVolume& listed)
     return rule;
 }
 
-// The layer the listing took: UDF (BEA01 in sector 18) or CD-marked.
-bool ReadRebuiltLayer(kelvo::InputFile& rebuilt, RebuildShape& shape)
-{
-    shape.kind = rebuilt.Matches(kBeaMarker, kBea);
-    return shape.kind || rebuilt.Matches(kCdMarker, "CD-");
-}
-
 // A UDF layer ends in an anchor; every layer's volume size counts its sectors.
 void CloseLayer(const std::string& path, const std::vector<std::uint64_t>& descriptors, const RebuildShape& shape)
 {
@@ -78,14 +71,15 @@ void CloseLayer(const std::string& path, const std::vector<std::uint64_t>& descr
     ReopenRebuiltImage(image, path, "Code 4001r - Error!!! Opening [%s]");
     ImageTail tail(image, path);
     const std::uint64_t sectors = tail.PadToWholeSectors();
-    if (shape.kind && sectors != tail.VolumeSize())
+    if (shape.mark == kUdfLayer && sectors != tail.VolumeSize())
         tail.WriteAnchor(sectors);
     tail.SetVolumeSize(descriptors, tail.Length() / kSectorSize);
     CloseRebuiltImage(image, path);
 }
 
 constexpr DiscImageFormat kLayerOne = {
-    .readListing = ReadLayerOne,
+    .marks = kMarks,
+    .findVolume = FindLayerOne,
     .headRule = HeadRule,
     .fileListName = "filelistL1.txt",
     .refusedSubject = "layer 1 of ",
@@ -98,7 +92,7 @@ constexpr DiscImageFormat kLayerOne = {
               .unlistedData = "1101m",
               .headPastSecondWord = "Code 1101l - Error!!! layer 1 of %s keeps a head of %u sectors, more than "
                                     "layer 0's %u; the index cannot hold both"},
-    .readRebuilt = ReadRebuiltLayer,
+    .rebuiltHoldsMarks = true,
     .notRebuiltDisc = "Code 4049 - invalid file header %s",
     .closeImage = CloseLayer,
 };

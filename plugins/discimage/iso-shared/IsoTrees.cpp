@@ -51,9 +51,11 @@ void AddTable(InputFile& image, std::uint64_t base, std::uint32_t sector, std::u
 // boot images.
 //   descriptor +7 "EL TORITO SPECIFICATION", +71 u32 catalog sector
 //   catalog: 32-byte entries; a boot entry (0x88 bootable, 0x00 not) has
-//   u16 sector count (512-byte units) at +6 and u32 start sector at +8
+//   the media type at +1 (low bits: 1-3 floppy emulation), u16 sector count
+//   (512-byte units) at +6 and u32 start sector at +8
 constexpr std::uint64_t kBootCatalogPointer = 71;
 constexpr std::size_t kBootEntry = 32;
+constexpr std::uint64_t kFloppyBytes[] = {1228800, 1474560, 2949120};
 
 std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base, std::uint64_t descriptor)
 {
@@ -62,18 +64,33 @@ std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base,
     BootCatalog catalog;
     catalog.pointerAt = descriptor + kBootCatalogPointer;
     catalog.sector = image.U32LE(catalog.pointerAt);
-    const std::string entries = ReadStructure(image, base + std::uint64_t(catalog.sector) * kSectorSize, kSectorSize,
+    catalog.images = ReadBootImages(image, base, catalog.sector);
+    return catalog;
+}
+
+} // namespace
+
+std::vector<std::pair<std::size_t, SectorRange>> ReadBootImages(InputFile& image, std::uint64_t base,
+                                                                std::uint32_t catalogSector)
+{
+    const std::string entries = ReadStructure(image, base + std::uint64_t(catalogSector) * kSectorSize, kSectorSize,
                                               "the El Torito boot catalog");
+    std::vector<std::pair<std::size_t, SectorRange>> images;
     for (std::size_t at = kBootEntry; at + kBootEntry <= entries.size(); at += kBootEntry) {
         const auto indicator = static_cast<unsigned char>(entries[at]);
         const std::uint32_t start = LoadLE32(entries, at + 8);
         if ((indicator != 0x88 && indicator != 0x00) || start == 0)
             continue;
+        // A floppy image is loaded whole, whatever its entry counts.
+        const std::size_t media = static_cast<unsigned char>(entries[at + 1]) & 0x0F;
+        const std::uint64_t floppy = media >= 1 && media <= 3 ? kFloppyBytes[media - 1] : 0;
         const std::uint64_t bytes = std::max<std::uint64_t>(LoadLE16(entries, at + 6), 1) * 512;
-        catalog.images.push_back({at + 8, {start, SectorsFor(bytes)}});
+        images.push_back({at + 8, {start, SectorsFor(std::max(bytes, floppy))}});
     }
-    return catalog;
+    return images;
 }
+
+namespace {
 
 void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, IsoTreeScan& scan)
 {

@@ -49,4 +49,8 @@ struct IsoTreeScan {
 // base: byte offset of the volume's sector 0 in the file.
 IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base);
 
+// The boot entries of the catalog in catalogSector (BootCatalog::images).
+std::vector<std::pair<std::size_t, SectorRange>> ReadBootImages(InputFile& image, std::uint64_t base,
+                                                                std::uint32_t catalogSector);
+
 } // namespace kelvo::disc

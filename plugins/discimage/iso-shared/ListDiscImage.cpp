@@ -20,8 +20,14 @@ void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin
     if (!image.Open(paths.bigFile))
         FailOpening(codes.openImage, paths.bigFile, image.Problem());
     ListingShape shape = format.listing;
-    if (!format.readListing(image, shape))
+    if (format.findVolume && !format.findVolume(image, shape))
         Fail(codes.notThisDisc, paths.bigFile.c_str());
+    const std::optional<std::size_t> mark = FirstHeld(image, format.marks, shape.volume.base);
+    if (!mark)
+        Fail(codes.notThisDisc, paths.bigFile.c_str());
+    shape.mark = *mark;
+    if (format.readListing)
+        format.readListing(image, shape);
 
     const std::string fileList =
         arguments.bigFolder + (format.fileListName ? format.fileListName : arguments.bigName + "-Filelist.txt");

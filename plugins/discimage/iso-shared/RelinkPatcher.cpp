@@ -112,7 +112,7 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
     table.TakePaths(trees);
     std::string why = PlanIsoTreePatches(trees, table, patches);
     if (why.empty())
-        why = PlanBootPatches(trees, request.layout.volumeBase, table, patches);
+        why = PlanBootPatches(rebuilt, trees, request.layout.volumeBase, table, patches);
     if (!why.empty())
         Fail("Code 4008 - Error!!! the directory trees of %s cannot follow the rebuilt files: %s", request.newFile.c_str(),
              why.c_str());

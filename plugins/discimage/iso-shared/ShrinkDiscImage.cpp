@@ -20,9 +20,17 @@ void ShrinkDiscImage(const DiscImageFormat& format, const PluginDescriptor& plug
     if (WorkFileProblem problem; !OpenWorkPatchTarget(path, image, size, problem))
         FailOpening("Code 401 - Error Opening %s", path, problem);
     RebuildShape shape = format.rebuild;
-    if (format.readRebuilt) {
+    if (format.rebuiltHoldsMarks || format.readRebuilt) {
         InputFile rebuilt;
-        if (!rebuilt.Open(path) || !format.readRebuilt(rebuilt, shape))
+        if (!rebuilt.Open(path))
+            Fail(format.notRebuiltDisc, path.c_str());
+        if (format.rebuiltHoldsMarks) {
+            const std::optional<std::size_t> mark = FirstHeld(rebuilt, format.marks, shape.relink.volumeBase);
+            if (!mark)
+                Fail(format.notRebuiltDisc, path.c_str());
+            shape.mark = *mark;
+        }
+        if (format.readRebuilt && !format.readRebuilt(rebuilt, shape))
             Fail(format.notRebuiltDisc, path.c_str());
     }
 

@@ -51,6 +51,11 @@ SystemUse ReadSystemUse(InputFile& image, std::uint64_t base, std::string_view a
                 const std::uint32_t block = Field32(entries, at + 4);
                 const std::uint32_t offset = Field32(entries, at + 12);
                 const std::uint32_t bytes = Field32(entries, at + 20);
+                // Readers take an area inside one sector; a longer one would
+                // have every record read megabytes, up to the hop limit.
+                if (std::uint64_t(offset) + bytes > kSectorSize)
+                    Damaged(image, "a Rock Ridge continuation area at sector %u runs %llu bytes past its sector",
+                            block, static_cast<unsigned long long>(std::uint64_t(offset) + bytes - kSectorSize));
                 nextAt = std::uint64_t(block) * kSectorSize + offset;
                 nextLength = bytes;
                 next = SectorRange{block, SectorsFor(std::uint64_t(offset) + bytes)};

@@ -36,7 +36,7 @@ struct SystemUse {
 };
 
 // base: byte offset of the volume's sector 0. Continuation areas are followed
-// (a bounded number); one outside the image is damage.
+// (a bounded number); one outside the image or past its sector is damage.
 SystemUse ReadSystemUse(InputFile& image, std::uint64_t base, std::string_view area, std::size_t skip);
 
 } // namespace kelvo::disc

@@ -214,14 +214,14 @@ std::string PlanIsoTreePatches(const IsoTreeScan& trees, RelocationTable& table,
     return {};
 }
 
-std::string PlanBootPatches(const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
+std::string PlanBootPatches(InputFile& image, const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
                             ImagePatches& patches)
 {
     if (!trees.boot)
         return {};
     const BootCatalog& boot = *trees.boot;
     std::string why;
-    std::uint64_t catalog = boot.sector;
+    std::uint32_t catalog = boot.sector;
     if (const Relocation* moved = table.Choose(table.StartingAt(boot.sector), {}, why)) {
         catalog = moved->newExtent;
         std::string field(4, '\0');
@@ -230,11 +230,13 @@ std::string PlanBootPatches(const IsoTreeScan& trees, std::uint64_t base, Reloca
     } else if (!why.empty()) {
         return "the El Torito boot catalog: " + why;
     }
-    for (const auto& [at, image] : boot.images) {
-        if (const Relocation* moved = table.Choose(table.StartingAt(image.first), {}, why)) {
+    // A moved catalog's entries are read where it lies now: its old sector
+    // holds another file's bytes.
+    for (const auto& [at, bootImage] : ReadBootImages(image, base, catalog)) {
+        if (const Relocation* moved = table.Choose(table.StartingAt(bootImage.first), {}, why)) {
             std::string field(4, '\0');
             StoreLE32(field, 0, moved->newExtent);
-            patches.Put(base + catalog * kSectorSize + at, field);
+            patches.Put(base + std::uint64_t(catalog) * kSectorSize + at, field);
         } else if (!why.empty()) {
             return "a boot image of the El Torito catalog: " + why;
         }

@@ -78,8 +78,8 @@ std::string PlanIsoTreePatches(const IsoTreeScan& trees, RelocationTable& table,
 
 // The boot record's catalog pointer and the catalog's boot entries follow the
 // catalog and the boot images where those are listed files. base: byte offset
-// of the volume's sector 0.
-std::string PlanBootPatches(const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
+// of the volume's sector 0 in image, the rebuilt image.
+std::string PlanBootPatches(InputFile& image, const IsoTreeScan& trees, std::uint64_t base, RelocationTable& table,
                             ImagePatches& patches);
 
 // Patches for every UDF file entry whose extents hold relocated files, or

@@ -85,6 +85,10 @@ TEST_F(Dvd5Iso, DamagedImagesEndInAnError)
     fixture::DiscLayout cd, dvd;
     const std::string image = MakePs2DiscImage(kNestedFiles, {}, &cd);
     const std::string dvdImage = MakePs2DiscImage(kNestedFiles, {.marker = DiscMarker::Dvd}, &dvd);
+    fixture::DiscLayout rr;
+    const std::string rockRidge = MakePs2DiscImage(kNestedFiles, {.rockRidge = true}, &rr);
+    // The root's own record: its one-byte name, SP (7 bytes), then CE with its length at +20.
+    const std::size_t continuationLength = rr.directoryExtent.at("") * 2048 + 34 + 7 + 20;
     const std::size_t pathTable = cd.pathTableSector * 2048;
     const std::size_t data = cd.directoryExtent.at("DATA") * 2048;
     // The record of SUB inside DATA (after DATA's own two records).
@@ -108,6 +112,7 @@ TEST_F(Dvd5Iso, DamagedImagesEndInAnError)
         {"no UDF anchor", Patched(dvdImage, 256 * 2048 + 4, "x")},
         {"a UDF directory loop", Patched(Patched(dvdImage, aBinFid + 18, "\x02"), aBinFid + 24, Le32(5))},
         {"a UDF entry past the end", Patched(dvdImage, dvd.partitionStart * 2048 + 404, Le32(0x7FFFFF))},
+        {"a Rock Ridge continuation area past its sector", Patched(rockRidge, continuationLength, Both32(4096))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

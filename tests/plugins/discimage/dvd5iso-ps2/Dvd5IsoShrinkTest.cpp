@@ -281,20 +281,33 @@ TEST_F(Dvd5Shrink, AnEmptyFileGivenDataFindsItsUdfEntryByItsLongName)
 TEST_F(Dvd5Shrink, TheBootCatalogFollowsTheBootImage)
 {
     // The boot record points at the catalog and the catalog at the boot image:
-    // listed, both may move; hidden, the catalog stays in the head.
+    // listed, both may move; hidden, the catalog stays in the head. Sorted
+    // behind a file that grows, the catalog moves and its entries are read
+    // where it lies now.
     if (!tools::Installed("genisoimage"))
         GTEST_SKIP() << "genisoimage is not installed";
     const std::string boot = "-sysid PLAYSTATION -b BOOT.IMG -c BOOT.CAT -no-emul-boot -boot-load-size 4 ";
-    for (const std::string& arguments : {boot + "-R", boot + "-hide BOOT.CAT"}) {
-        SCOPED_TRACE(arguments);
+    for (const std::string variant : {"-R", "-hide BOOT.CAT", "-sort "}) {
+        SCOPED_TRACE(variant);
         kit::ScratchFolder folder;
         tools::Tree files = SourceFiles(false);
         files["BOOT.IMG"] = Pattern(5000, 20);
-        MakeToolImage(folder, {"", "genisoimage", arguments.c_str(), false, false}, files);
+        files["AAA.BIN"] = Pattern(3000, 22);
+        std::string arguments = boot + variant;
+        if (variant == "-sort ") {
+            folder.Write("sort.txt", folder.Path() + "source/AAA.BIN 100\n");
+            arguments += folder.File("sort.txt");
+        }
+        const std::string made = MakeToolImage(folder, {"", "genisoimage", arguments.c_str(), false, false}, files);
+        if (variant == "-sort ") {
+            const auto extents = tools::IsoinfoFiles(made);
+            ASSERT_LT(extents.at("/AAA.BIN;1").extent, extents.at("/BOOT.CAT;1").extent);
+        }
         kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
         ASSERT_EQ(steps.ExtractLba().message.str(), "");
         ASSERT_EQ(steps.ExtractFile().message.str(), "");
         kit::WriteFile(folder.File("@GAME.ISO/BOOT.IMG"), Pattern(9000, 21));
+        kit::WriteFile(folder.File("@GAME.ISO/AAA.BIN"), Pattern(9000, 23));
         ASSERT_EQ(steps.RebuildFile().message.str(), "");
         ASSERT_EQ(steps.RebuildLba().message.str(), "");
 
@@ -308,6 +321,29 @@ TEST_F(Dvd5Shrink, TheBootCatalogFollowsTheBootImage)
         EXPECT_TRUE(bytes.substr(image, 9000) == Pattern(9000, 21)) << "the edited boot image";
         EXPECT_TRUE(tools::IsoinfoExtract(folder.File("NEW-GAME.ISO"), "/BOOT.IMG;1") == Pattern(9000, 21));
     }
+}
+
+TEST_F(Dvd5Shrink, AHiddenFloppyBootImageStaysWhole)
+{
+    // Its catalog entry counts one 512-byte sector, but the firmware loads the
+    // whole emulated floppy: the head keeps all of it.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    kit::ScratchFolder folder;
+    tools::Tree files = SourceFiles(false);
+    files["FLOPPY.IMG"] = Pattern(1474560, 24);
+    MakeToolImage(folder,
+                  {"", "genisoimage",
+                   "-sysid PLAYSTATION -b FLOPPY.IMG -c BOOT.CAT -hide FLOPPY.IMG -hide BOOT.CAT", false, false},
+                  files);
+    kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+    ASSERT_EQ(steps.RunAll(), "");
+    const std::string bytes = folder.Read("NEW-GAME.ISO");
+    const std::size_t catalog = kit::LoadU32LE(bytes, 17 * 2048 + 71) * std::size_t(2048);
+    ASSERT_LE(catalog + 2048, bytes.size());
+    const std::size_t floppy = kit::LoadU32LE(bytes, catalog + 40) * std::size_t(2048);
+    ASSERT_LE(floppy + 1474560, bytes.size());
+    EXPECT_TRUE(bytes.substr(floppy, 1474560) == Pattern(1474560, 24));
 }
 
 TEST_F(Dvd5Shrink, RockRidgeImagesReadBackByXorriso)
