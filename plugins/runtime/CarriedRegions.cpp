@@ -54,15 +54,11 @@ void KeepPointedRegions(const PluginDescriptor& descriptor, RebuildContext& cont
 {
     if (lines.empty())
         return;
-    // The line of the first entry that holds data, which bounds the head.
     const std::uint64_t head = RebuiltHeadOf(lines, descriptor.padding, context.TargetSize());
-    const RelinkLine* firstWithData = &lines.front();
-    for (const RelinkLine& line : lines)
-        if (line.values.fileSize > 0 && StartInBytes(line.values.startLba, descriptor.padding) == head) {
-            firstWithData = &line;
-            break;
-        }
-    const RelinkLine& first = *firstWithData;
+    // Names the head's end in messages; with no entry holding data the head
+    // is the whole file and nothing is refused.
+    const RelinkLine* firstWithData = FirstLineWithData(lines);
+    const RelinkLine& first = firstWithData ? *firstWithData : lines.front();
 
     if (!descriptor.regions.empty()) {
         // The rebuilt file's head is the original's, but what lay behind it

@@ -7,11 +7,7 @@ namespace kelvo {
 void RequireDirectoryInHead(const RebuildContext& context, const std::vector<RelinkLine>& lines,
                             std::uint64_t directoryEnd)
 {
-    // Empty entries hold nothing, so they do not bound the head.
-    const RelinkLine* first = nullptr;
-    for (const RelinkLine& line : lines)
-        if (line.values.fileSize > 0 && (!first || line.values.startLba < first->values.startLba))
-            first = &line;
+    const RelinkLine* first = FirstLineWithData(lines);
     if (first && directoryEnd > first->values.startLba)
         Fail("Code 408d - Error!!! the directory of %s reaches to %08llX, past the first entry at %08X (line %ld of "
              "%s): the rebuilt file keeps only the bytes before its first entry, so the directory would be lost",

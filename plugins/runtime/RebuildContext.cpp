@@ -80,20 +80,26 @@ std::uint32_t RebuildContext::TargetU32LE(std::uint64_t offset)
 
 void RebuildContext::Apply()
 {
-    for (const Patch& patch : m_patches)
-        if (patch.offset < m_fileSize && patch.offset + patch.bytes.size() > m_headEnd) {
-            const std::string who = patch.line > 0 ? "line " + std::to_string(patch.line) + " of " + m_paths.relinkList
-                                                   : std::string("the format's own patch");
-            Fail("Code 408h - Error!!! %s would be written at %08llX, inside the entry data of %s (the head the "
-                 "rebuilt file keeps of the original ends at %08llX): the place it patches is not in the rebuilt "
-                 "file, so it cannot be rebuilt",
-                 who.c_str(), static_cast<unsigned long long>(patch.offset), m_targetPath.c_str(),
-                 static_cast<unsigned long long>(m_headEnd));
-        }
+    for (const Patch& patch : m_patches) {
+        const std::string who = patch.line > 0 ? "line " + std::to_string(patch.line) + " of " + m_paths.relinkList
+                                               : std::string("the format's own patch");
+        RequireWriteOutsideEntries(who, m_targetPath, patch.offset, patch.bytes.size(), m_headEnd, m_fileSize);
+    }
     for (const Patch& patch : m_patches)
         if (!m_target.WriteAt(patch.offset, patch.bytes.data(), patch.bytes.size()))
             Fail("Code 401w - Error Writing %s: %s", m_targetPath.c_str(), std::strerror(errno));
     m_patches.clear();
+}
+
+void RequireWriteOutsideEntries(const std::string& who, const std::string& path, std::uint64_t offset,
+                                std::uint64_t length, std::uint64_t headEnd, std::uint64_t entriesEnd)
+{
+    if (length > 0 && offset < entriesEnd && offset + length > headEnd)
+        Fail("Code 408h - Error!!! %s would be written at %08llX, inside the entry data of %s (the head the "
+             "rebuilt file keeps of the original ends at %08llX): the place it patches is not in the rebuilt "
+             "file, so it cannot be rebuilt",
+             who.c_str(), static_cast<unsigned long long>(offset), path.c_str(),
+             static_cast<unsigned long long>(headEnd));
 }
 
 } // namespace kelvo

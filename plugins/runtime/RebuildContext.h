@@ -70,4 +70,10 @@ private:
     std::uint64_t m_headEnd = UINT64_MAX;
 };
 
+// The one guard of writes into the rebuilt file: Code 408h when length bytes
+// at offset reach past headEnd into the file's first entriesEnd bytes (the
+// entries' data Rebuild File wrote); who names the write in the message.
+void RequireWriteOutsideEntries(const std::string& who, const std::string& path, std::uint64_t offset,
+                                std::uint64_t length, std::uint64_t headEnd, std::uint64_t entriesEnd);
+
 } // namespace kelvo

@@ -1,6 +1,5 @@
 #include "RebuildLba.h"
 
-#include "CarriedRegions.h"
 #include "LinePatching.h"
 #include "MessagePump.h"
 #include "OutputFile.h"
@@ -58,11 +57,7 @@ void RebuildInPlace(const PluginDescriptor& descriptor, const PluginArguments& a
     }
     const auto lines = ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
 
-    RebuildContext context(arguments, paths, target, size);
-    KeepPointedRegions(descriptor, context, lines);
-    PatchAllLines(descriptor, context, lines);
-    if (!target.Close())
-        Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));
+    PatchRebuiltInPlace(descriptor, arguments, paths, target, size, lines);
 }
 
 void RebuildTableCopy(const PluginDescriptor& descriptor, const PluginArguments& arguments,

@@ -30,6 +30,15 @@ std::uint64_t RebuiltHeadOf(const std::vector<RelinkLine>& lines, int padding, s
     return head.Length(wholeFile);
 }
 
+const RelinkLine* FirstLineWithData(const std::vector<RelinkLine>& lines)
+{
+    const RelinkLine* first = nullptr;
+    for (const RelinkLine& line : lines)
+        if (line.values.fileSize > 0 && (!first || line.values.startLba < first->values.startLba))
+            first = &line;
+    return first;
+}
+
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns)
 {
     LbaListReader reader;

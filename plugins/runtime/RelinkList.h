@@ -20,6 +20,10 @@ struct RelinkLine {
 // bytes before the first line that holds data (the whole file when none does).
 std::uint64_t RebuiltHeadOf(const std::vector<RelinkLine>& lines, int padding, std::uint64_t wholeFile);
 
+// The line of the entry that starts first among those that hold data (none
+// when no line does): empty entries hold nothing, so they never bound a head.
+const RelinkLine* FirstLineWithData(const std::vector<RelinkLine>& lines);
+
 // Reads the relink list: at most maxLines lines, stopping at the end of the
 // list or at a line shorter than 8 characters. Names come back as stored.
 std::vector<RelinkLine> ReadRelinkLines(const std::string& path, std::uint64_t maxLines, int columns);

@@ -111,10 +111,7 @@ void SideTableWriteBack::CopyOver(std::uint64_t offset)
 
 void SideTableWriteBack::RequireOutsideEntries(std::uint64_t offset, std::uint64_t length) const
 {
-    if (length > 0 && offset < m_entriesEnd && offset + length > m_headEnd)
-        Fail("Code 408h - Error!!! the directory's write-back would be written at %08llX, inside the entry data of %s "
-             "(the head the rebuilt file keeps of the original ends at %08llX): it cannot be rebuilt",
-             static_cast<unsigned long long>(offset), m_newPath.c_str(), static_cast<unsigned long long>(m_headEnd));
+    RequireWriteOutsideEntries("the directory's write-back", m_newPath, offset, length, m_headEnd, m_entriesEnd);
 }
 
 void SideTableWriteBack::CopySideTo(std::uint64_t offset)

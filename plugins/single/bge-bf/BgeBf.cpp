@@ -66,10 +66,7 @@ void RebuildPlain(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
 {
     const std::uint64_t records = kelvo::RequireRelinkInputs(paths);
     const auto lines = kelvo::ReadRelinkLines(paths.relinkList, records, descriptor.listColumns);
-    kelvo::RebuildContext context(arguments, paths, target, size);
-    kelvo::PatchAllLines(descriptor, context, lines);
-    if (!target.Close())
-        kelvo::Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));
+    kelvo::PatchRebuiltInPlace(descriptor, arguments, paths, target, size, lines);
 }
 
 void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArguments& arguments)

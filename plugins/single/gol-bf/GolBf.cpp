@@ -136,11 +136,7 @@ void RebuildWhole(const kelvo::PluginDescriptor& descriptor, const kelvo::Plugin
                                       [](const kelvo::RelinkLine& line) { return line.values.fileName.empty(); });
     lines.erase(unnamed, lines.end());
 
-    kelvo::RebuildContext context(arguments, paths, target, size);
-    context.KeepPatchesInHead(kelvo::RebuiltHeadOf(lines, descriptor.padding, size));
-    kelvo::PatchAllLines(descriptor, context, lines);
-    if (!target.Close())
-        kelvo::Fail("Code 401w - Error Writing %s: %s", paths.newPatched.c_str(), std::strerror(errno));
+    kelvo::PatchRebuiltInPlace(descriptor, arguments, paths, target, size, lines);
 }
 
 constexpr kelvo::PluginDescriptor kGolBf = {

@@ -91,8 +91,11 @@ void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArgum
                     paths.newPatched.c_str(), kHeadLength);
     RequireFixedLayout(newFile, paths.newPatched);
 
-    // Every line is checked and queued before the first byte is written.
+    // Every line is checked and queued before the first byte is written, and
+    // nothing is written past the head into the entries' data.
+    const std::uint64_t head = kelvo::RebuiltHeadOf(lines, descriptor.padding, newSize);
     kelvo::RebuildContext context(arguments, paths, newFile, newSize);
+    context.KeepPatchesInHead(head);
     for (const kelvo::RelinkLine& line : lines) {
         PumpMessages();
         descriptor.rebuildLine(context, line);
@@ -100,6 +103,7 @@ void Rebuild(const kelvo::PluginDescriptor& descriptor, const kelvo::PluginArgum
     kelvo::RequireDirectoryInHead(context, lines, kHeadLength);
 
     kelvo::SideTableWriteBack writeBack(sidePath, side, sideSize, paths.newPatched, newFile, newSize);
+    writeBack.KeepWritesInHead(head);
     writeBack.CopyOver(kNameRegion);
     writeBack.StoreU32(kSlotsField, kSlots);
     writeBack.StoreU32(kSpareField, kSpare);
