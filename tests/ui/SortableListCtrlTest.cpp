@@ -210,8 +210,8 @@ TEST_F(SortableListCtrlTest, RowIconsComeFromTheImageList)
     m_list->RowsChanged();
     EXPECT_EQ(imageOf(0), 0);
     EXPECT_EQ(imageOf(1), 1);
-    uitest::Pump(50);
-    EXPECT_TRUE(uitest::HasColour(uitest::Screenshot(m_list), 255, 0, 0));
+    // A loaded machine can take longer than one short pump to paint.
+    EXPECT_TRUE(uitest::PumpUntil([&] { return uitest::HasColour(uitest::Screenshot(m_list), 255, 0, 0); }));
     m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
 }
 
