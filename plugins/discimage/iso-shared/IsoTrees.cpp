@@ -57,14 +57,16 @@ constexpr std::uint64_t kBootCatalogPointer = 71;
 constexpr std::size_t kBootEntry = 32;
 constexpr std::uint64_t kFloppyBytes[] = {1228800, 1474560, 2949120};
 
-std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base, std::uint64_t descriptor)
+std::optional<BootCatalog> ReadBootCatalog(InputFile& image, std::uint64_t base, std::uint64_t descriptor,
+                                           BootEntries bootEntries)
 {
     if (!image.Matches(descriptor + 7, "EL TORITO SPECIFICATION"))
         return std::nullopt;
     BootCatalog catalog;
     catalog.pointerAt = descriptor + kBootCatalogPointer;
     catalog.sector = image.U32LE(catalog.pointerAt);
-    catalog.images = ReadBootImages(image, base, catalog.sector);
+    if (bootEntries == BootEntries::Read)
+        catalog.images = ReadBootImages(image, base, catalog.sector);
     return catalog;
 }
 
@@ -160,7 +162,7 @@ void WalkTree(InputFile& image, std::uint64_t base, std::uint64_t descriptor, Is
 
 } // namespace
 
-IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base)
+IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, BootEntries bootEntries)
 {
     IsoTreeScan scan;
     for (std::uint32_t i = 0;; ++i) {
@@ -173,7 +175,7 @@ IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base)
         if (type == kTerminatorDescriptor)
             break;
         if (type == kBootRecordDescriptor)
-            scan.boot = ReadBootCatalog(image, base, descriptor);
+            scan.boot = ReadBootCatalog(image, base, descriptor, bootEntries);
         if (type == kPrimaryDescriptor || type == kSupplementaryDescriptor) {
             scan.descriptors.push_back(descriptor);
             WalkTree(image, base, descriptor, scan);

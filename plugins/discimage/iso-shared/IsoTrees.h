@@ -46,8 +46,13 @@ struct IsoTreeScan {
     std::optional<BootCatalog> boot;
 };
 
+// Whether a scan reads the boot catalog's entries. A rebuilt image's catalog
+// may have moved, so its old sector holds another file's bytes or lies past
+// the end: the shrinker reads the entries where the catalog lies now.
+enum class BootEntries { Read, Skip };
+
 // base: byte offset of the volume's sector 0 in the file.
-IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base);
+IsoTreeScan ScanIsoTrees(InputFile& image, std::uint64_t base, BootEntries bootEntries = BootEntries::Read);
 
 // The boot entries of the catalog in catalogSector (BootCatalog::images).
 std::vector<std::pair<std::size_t, SectorRange>> ReadBootImages(InputFile& image, std::uint64_t base,

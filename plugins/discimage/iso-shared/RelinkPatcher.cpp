@@ -108,7 +108,7 @@ std::vector<std::uint64_t> PatchRelinkedFiles(BinaryFile& image, const RelinkReq
             PlanGeneratorColumn(rebuilt, request, line, *partitionStart, patches);
     }
 
-    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase);
+    const IsoTreeScan trees = ScanIsoTrees(rebuilt, request.layout.volumeBase, BootEntries::Skip);
     table.TakePaths(trees);
     std::string why = PlanIsoTreePatches(trees, table, patches);
     if (why.empty())

@@ -323,6 +323,36 @@ TEST_F(Dvd5Shrink, TheBootCatalogFollowsTheBootImage)
     }
 }
 
+TEST_F(Dvd5Shrink, ABootCatalogBehindAFileThatShrankIsReadWhereItLiesNow)
+{
+    // The catalog's old sector lies past the end of the shrunk image: the
+    // rebuild reads it where it lies now, and never at its old place.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    kit::ScratchFolder folder;
+    tools::Tree files = SourceFiles(false);
+    files["BOOT.IMG"] = Pattern(5000, 20);
+    files["AAA.BIN"] = Pattern(400000, 22);
+    folder.Write("sort.txt", folder.Path() + "source/AAA.BIN 100\n" + folder.Path() + "source/BOOT.IMG 90\n");
+    const std::string arguments = "-sysid PLAYSTATION -b BOOT.IMG -c BOOT.CAT -no-emul-boot -boot-load-size 4 -sort " +
+                                  folder.File("sort.txt");
+    const std::string made = MakeToolImage(folder, {"", "genisoimage", arguments.c_str(), false, false}, files);
+    kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+    ASSERT_EQ(steps.ExtractLba().message.str(), "");
+    ASSERT_EQ(steps.ExtractFile().message.str(), "");
+    kit::WriteFile(folder.File("@GAME.ISO/AAA.BIN"), "a");
+    ASSERT_EQ(steps.RebuildFile().message.str(), "");
+    const std::size_t oldCatalog = kit::LoadU32LE(folder.Read("GAME.ISO"), 17 * 2048 + 71) * std::size_t(2048);
+    ASSERT_GT(oldCatalog, folder.Read("NEW-GAME.ISO").size()) << "the fixture must put the old catalog past the end";
+    ASSERT_EQ(steps.RebuildLba().message.str(), "");
+
+    const std::string bytes = folder.Read("NEW-GAME.ISO");
+    const std::size_t catalog = kit::LoadU32LE(bytes, 17 * 2048 + 71) * std::size_t(2048);
+    ASSERT_LE(catalog + 2048, bytes.size());
+    EXPECT_EQ(bytes.substr(catalog, 2), std::string("\x01\x00", 2)) << "the validation entry";
+    EXPECT_TRUE(tools::IsoinfoExtract(folder.File("NEW-GAME.ISO"), "/BOOT.IMG;1") == Pattern(5000, 20));
+}
+
 TEST_F(Dvd5Shrink, AHiddenFloppyBootImageStaysWhole)
 {
     // Its catalog entry counts one 512-byte sector, but the firmware loads the
