@@ -45,6 +45,10 @@ void ListDiscImage(const DiscImageFormat& format, const PluginDescriptor& plugin
     const std::uint64_t head = std::uint64_t(volumeHead) + format.keptLead;
     if (head > UINT32_MAX)
         Damaged(image, "the image's directories end beyond what a list can count");
+    // Rebuild File copies the head from the image: structures that point past
+    // its end are damage, found here rather than when the rebuild stops.
+    if (shape.volume.base + std::uint64_t(volumeHead) * kSectorSize > image.Size())
+        Damaged(image, "its structures reach to sector %u, past the end of the image", volumeHead);
     if (shape.secondIndexWord && volumeHead > *shape.secondIndexWord)
         Fail(codes.headPastSecondWord, paths.bigFile.c_str(), volumeHead, *shape.secondIndexWord);
     RequireAllDataListed(trees, entries, shape.placement.sectorBase, volumeHead,

@@ -353,6 +353,31 @@ TEST_F(Dvd5Shrink, ABootCatalogBehindAFileThatShrankIsReadWhereItLiesNow)
     EXPECT_TRUE(tools::IsoinfoExtract(folder.File("NEW-GAME.ISO"), "/BOOT.IMG;1") == Pattern(5000, 20));
 }
 
+TEST_F(Dvd5Shrink, AHiddenBootImagePastTheEndIsRefusedWhenListed)
+{
+    // The head keeps a boot image no record owns; one that lies past the end
+    // cannot be kept, so the listing refuses the image instead of the rebuild.
+    if (!tools::Installed("genisoimage"))
+        GTEST_SKIP() << "genisoimage is not installed";
+    kit::ScratchFolder folder;
+    tools::Tree files = SourceFiles(false);
+    files["BOOT.IMG"] = Pattern(5000, 20);
+    MakeToolImage(folder,
+                  {"", "genisoimage",
+                   "-sysid PLAYSTATION -b BOOT.IMG -c BOOT.CAT -no-emul-boot -boot-load-size 4 -hide BOOT.IMG "
+                   "-hide BOOT.CAT",
+                   false, false},
+                  files);
+    std::string bytes = folder.Read("GAME.ISO");
+    const std::size_t catalog = kit::LoadU32LE(bytes, 17 * 2048 + 71) * std::size_t(2048);
+    bytes.replace(catalog + 40, 4, std::string("\x00\x00\x10\x00", 4));
+    folder.Write("GAME.ISO", bytes);
+    kit::StepRunner steps(plugin.Path(), folder.Path(), "GAME.ISO");
+    const std::string message = steps.ExtractLba().message.str();
+    EXPECT_EQ(message.substr(0, 10), "Code 101t ");
+    EXPECT_NE(message.find("past the end of the image"), std::string::npos) << message;
+}
+
 TEST_F(Dvd5Shrink, AHiddenFloppyBootImageStaysWhole)
 {
     // Its catalog entry counts one 512-byte sector, but the firmware loads the
