@@ -2,7 +2,6 @@
 
 #include "FileLookup.h"
 
-
 DerivedFileNames DeriveStepFileNames(const StepInputs& inputs)
 {
     return DeriveFileNames({.bigFolder = inputs.bigFolder.str(),

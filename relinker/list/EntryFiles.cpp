@@ -123,11 +123,11 @@ bool EntryFiles::NamedPath(std::string_view fileName, std::string_view number, s
         return true;
     }
     // Not a row of the list: the name on its own.
-    const std::vector<EntryPathRequest> alone{{m_folder, std::string(fileName)}};
     if (!EntryNameStaysBelow(fileName)) {
         failure = LeavesFolderText(fileName, m_folder);
         return false;
     }
+    const std::vector<EntryPathRequest> alone{{m_folder, std::string(fileName)}};
     path = m_folder + PlanEntryPaths(alone).relative.front();
     return true;
 }
